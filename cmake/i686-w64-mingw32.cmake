@@ -1,0 +1,4 @@
+# 32-bit Windows with mingw-w64, run under Wine.
+set(MINGW_TRIPLET i686-w64-mingw32)
+set(CMAKE_SYSTEM_PROCESSOR i686)
+include(${CMAKE_CURRENT_LIST_DIR}/mingw-w64.cmake)

@@ -1,0 +1,111 @@
+// Readout hook: mirrors the dialog's decimal Red, Green and Blue boxes in hexadecimal and as #rrggbb.
+#include <windows.h>
+#include <colordlg.h>
+#include <dlgs.h>
+#include "huecode.h"
+
+// GetWindowTextA takes this count including the terminating zero: at most 18 characters are read.
+#define DECIMAL_TEXT_SIZE   19
+// "%02x" of any 32-bit value: up to 8 digits.
+#define COMPONENT_TEXT_SIZE 9
+// "#" and three components of up to 8 digits each.
+#define TRIPLET_TEXT_SIZE   (1 + 3 * (COMPONENT_TEXT_SIZE - 1) + 1)
+
+// Nonzero while a refresh is pending: what SetTimer returned for it.
+static UINT_PTR refreshTimer;
+
+// Controls that the template hides but that Wine's colour dialog shows when it opens the
+// custom-colour editor, on top of the spectrum. Hiding them again changes nothing on Windows.
+static const int hiddenControls[] = {
+    IDOK, IDCANCEL, COLOR_ADD, COLOR_SOLID, COLOR_MIX, COLOR_BOX1, COLOR_CUSTOM1, pshHelp,
+};
+
+static bool IsDecimalSpace(char c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+// The digits accumulate modulo 2^32, so long texts wrap as 32-bit arithmetic does, without overflow.
+static UINT ConvertDecimalText(const char *text)
+{
+    while (IsDecimalSpace(*text))
+        ++text;
+    const bool negative = *text == '-';
+    if (*text == '+' || *text == '-')
+        ++text;
+    UINT value = 0;
+    for (; *text >= '0' && *text <= '9'; ++text)
+        value = value * 10u + static_cast<UINT>(*text - '0');
+    return negative ? 0u - value : value;
+}
+
+// Reads one decimal box, writes its hexadecimal box and appends the same component to the triplet.
+static void RefreshComponent(HWND dialog, int decimalId, int hexId, char *triplet)
+{
+    char decimal[DECIMAL_TEXT_SIZE];
+    char component[COMPONENT_TEXT_SIZE];
+
+    GetWindowTextA(GetDlgItem(dialog, decimalId), decimal, DECIMAL_TEXT_SIZE);
+    wsprintfA(component, "%02x", ConvertDecimalText(decimal));
+    lstrcatA(triplet, component);
+    SetWindowTextA(GetDlgItem(dialog, hexId), component);
+}
+
+static UINT_PTR RefreshReadout(HWND dialog)
+{
+    char triplet[TRIPLET_TEXT_SIZE];
+
+    lstrcpyA(triplet, "#");
+    RefreshComponent(dialog, COLOR_RED, COLOR_RED_HEX, triplet);
+    RefreshComponent(dialog, COLOR_GREEN, COLOR_GREEN_HEX, triplet);
+    RefreshComponent(dialog, COLOR_BLUE, COLOR_BLUE_HEX, triplet);
+
+    HWND code = GetDlgItem(dialog, COLOR_HEX_TRIPLET);
+    SetWindowTextA(code, triplet);
+    SetFocus(code);
+    SendMessageA(code, EM_SETSEL, 0, -1);
+
+    // Cleared last: the writes and the focus change above can re-enter the hook with changes
+    // from the decimal boxes, and those must not arm a second refresh.
+    KillTimer(dialog, refreshTimer);
+    refreshTimer = 0;
+    return 1;
+}
+
+static UINT_PTR ArmRefresh(HWND dialog, int id)
+{
+    if ((id == COLOR_RED || id == COLOR_GREEN || id == COLOR_BLUE) && refreshTimer == 0)
+        refreshTimer = SetTimer(dialog, REFRESH_TIMER_ID, REFRESH_DELAY_MS, NULL);
+    return 0;
+}
+
+static UINT_PTR OnCommand(HWND dialog, int id, int code)
+{
+    if (code == EN_CHANGE)
+        return ArmRefresh(dialog, id);
+    // Enter arrives as OK; refusing it keeps the dialog open until it is cancelled.
+    if (code == BN_CLICKED && id == IDOK)
+        return 1;
+    return 0;
+}
+
+static UINT_PTR HideHiddenControls(HWND dialog)
+{
+    for (int id : hiddenControls)
+        ShowWindow(GetDlgItem(dialog, id), SW_HIDE);
+    return 0;
+}
+
+UINT_PTR CALLBACK ColorHookProc(HWND dialog, UINT message, WPARAM wParam, LPARAM /*lParam*/)
+{
+    switch (message) {
+    case WM_INITDIALOG:
+        return HideHiddenControls(dialog);
+    case WM_COMMAND:
+        return OnCommand(dialog, LOWORD(wParam), HIWORD(wParam));
+    case WM_TIMER:
+        return RefreshReadout(dialog);
+    default:
+        return 0;
+    }
+}

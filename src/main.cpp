@@ -1,0 +1,23 @@
+// Entry function: runs the colour dialog with the compact template and the readout hook.
+#include <windows.h>
+#include "huecode.h"
+
+// Lent to the dialog for the length of the ChooseColorA call; nothing loads or saves them.
+static COLORREF customColors[16];
+static CHOOSECOLORA chooseColorRecord;
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE /*previous*/, LPSTR /*commandLine*/, int /*show*/)
+{
+    chooseColorRecord.lStructSize = sizeof chooseColorRecord;
+    chooseColorRecord.hwndOwner = NULL;
+    // The header types this field as HWND, but with CC_ENABLETEMPLATE it names the module.
+    chooseColorRecord.hInstance = reinterpret_cast<HWND>(instance);
+    chooseColorRecord.rgbResult = INITIAL_COLOR;
+    chooseColorRecord.lpCustColors = customColors;
+    chooseColorRecord.Flags = CC_RGBINIT | CC_FULLOPEN | CC_ENABLEHOOK | CC_ENABLETEMPLATE;
+    chooseColorRecord.lCustData = 0;
+    chooseColorRecord.lpfnHook = ColorHookProc;
+    chooseColorRecord.lpTemplateName = TEMPLATE_NAME;
+    // The hook refuses OK, so the dialog ends only by cancellation and this is 0.
+    return ChooseColorA(&chooseColorRecord);
+}

@@ -1,0 +1,276 @@
+// The readout hook against real windows of Wine's USER32: conversion, timing, focus and dispatch.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <colordlg.h>
+#include <dlgs.h>
+#include <cstdint>
+#include <cstdio>
+#include <random>
+#include <string>
+#include "hook_host.h"
+#include "huecode.h"
+
+namespace {
+
+// Timers may fire a few milliseconds early under Wine; late is bounded only by the machine.
+const DWORD EARLIEST_REFRESH_MS = REFRESH_DELAY_MS - 20;
+const DWORD REFRESH_TIMEOUT_MS = 5000;
+// Long enough for a second refresh, if one were armed, to show.
+const DWORD QUIET_MS = 3 * REFRESH_DELAY_MS;
+
+const int READOUT_BOXES[] = {COLOR_RED_HEX, COLOR_GREEN_HEX, COLOR_BLUE_HEX, COLOR_HEX_TRIPLET};
+
+void SetDecimals(const HookHost &host, const char *red, const char *green, const char *blue)
+{
+    host.SetText(COLOR_RED, red);
+    host.SetText(COLOR_GREEN, green);
+    host.SetText(COLOR_BLUE, blue);
+}
+
+void ExpectReadout(const HookHost &host, const std::string &red, const std::string &green,
+                   const std::string &blue)
+{
+    EXPECT_EQ(host.Text(COLOR_RED_HEX), red);
+    EXPECT_EQ(host.Text(COLOR_GREEN_HEX), green);
+    EXPECT_EQ(host.Text(COLOR_BLUE_HEX), blue);
+    EXPECT_EQ(host.Text(COLOR_HEX_TRIPLET), "#" + red + green + blue);
+}
+
+bool WaitForRefreshes(HookHost &host, int count)
+{
+    return host.PumpUntil([&] { return host.refreshes >= count; }, REFRESH_TIMEOUT_MS);
+}
+
+struct ConversionRow {
+    const char *text;
+    const char *component;
+};
+
+const ConversionRow CONVERSION_ROWS[] = {
+    {"", "00"},
+    {"12a", "0c"},
+    {"   7", "07"},
+    {"\t\n\v\f\r 5", "05"},
+    {"\xa0" "5", "00"},              // only the six ASCII white-space characters are skipped
+    {"+5", "05"},
+    {"-1", "ffffffff"},
+    {"-256", "ffffff00"},
+    {"+-5", "00"},
+    {"- 5", "00"},
+    {"5 6", "05"},
+    {"0x1f", "00"},
+    {"0", "00"},
+    {"9", "09"},
+    {"171", "ab"},
+    {"255", "ff"},
+    {"256", "100"},
+    {"2147483648", "80000000"},      // past INT_MAX, where signed arithmetic would overflow
+    {"-2147483648", "80000000"},
+    {"4294967295", "ffffffff"},
+    {"4294967296", "00"},
+    {"4294967297", "01"},
+    {"99999999999", "4876e7ff"},
+    {"-99999999999", "b7891801"},
+    {"123456789012345678", "a630f34e"}, // 18 characters, all read
+    {"0000000000000000019", "01"},      // the 19th character is not read
+    {"                 12", "01"},
+};
+
+TEST(Conversion, DecimalTextsGiveTheirComponents)
+{
+    HookHost host("STATIC");
+    for (const ConversionRow &row : CONVERSION_ROWS) {
+        SCOPED_TRACE(testing::Message() << "text \"" << row.text << "\"");
+        SetDecimals(host, row.text, row.text, row.text);
+        host.Refresh();
+        ExpectReadout(host, row.component, row.component, row.component);
+    }
+}
+
+// An independent statement of the rules, for texts that no table could list.
+std::string ExpectedComponent(const std::string &boxText)
+{
+    const std::string text = boxText.substr(0, 18);
+    size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r')))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        negative = text[i++] == '-';
+    std::uint64_t value = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+        value = (value * 10 + static_cast<std::uint64_t>(text[i] - '0')) & 0xffffffffu;
+    const std::uint32_t result = static_cast<std::uint32_t>(negative ? 0 - value : value);
+    char component[16];
+    std::snprintf(component, sizeof component, "%02x", static_cast<unsigned>(result));
+    return component;
+}
+
+std::string RandomText(std::mt19937 &random)
+{
+    // Half of the characters come from those the rules care about, so that long digit runs,
+    // signs and white space are common; the rest are any byte but the terminator.
+    static const char INTERESTING[] = "0123456789+- \t\n\r";
+    std::string text(std::uniform_int_distribution<size_t>(0, 64)(random), '\0');
+    for (char &c : text) {
+        if (random() & 1)
+            c = INTERESTING[random() % (sizeof INTERESTING - 1)];
+        else
+            c = static_cast<char>(std::uniform_int_distribution<int>(1, 255)(random));
+    }
+    return text;
+}
+
+TEST(Conversion, RandomTextsGiveWhatTheRulesSay)
+{
+    HookHost host("STATIC");
+    std::mt19937 random(20261218);
+    for (int i = 0; i < 3000; ++i) {
+        const std::string red = RandomText(random);
+        const std::string green = RandomText(random);
+        const std::string blue = RandomText(random);
+        SCOPED_TRACE(testing::Message() << "case " << i);
+        SetDecimals(host, red.c_str(), green.c_str(), blue.c_str());
+        ASSERT_EQ(host.Text(COLOR_RED), red) << "the test box must keep the text as set";
+        host.Refresh();
+        ExpectReadout(host, ExpectedComponent(red), ExpectedComponent(green), ExpectedComponent(blue));
+        if (HasFailure())
+            return;
+    }
+}
+
+TEST(Refresh, BurstOfChangesGivesOneRefreshAfterTheFirst)
+{
+    HookHost host;
+    const DWORD start = GetTickCount();
+    host.SetText(COLOR_RED, "10");
+    host.Pump(REFRESH_DELAY_MS / 2);
+    host.SetText(COLOR_GREEN, "20");
+    host.SetText(COLOR_BLUE, "30");
+    for (int id : READOUT_BOXES)
+        EXPECT_EQ(host.Text(id), "") << "box " << id << " is written only by the refresh";
+
+    ASSERT_TRUE(WaitForRefreshes(host, 1));
+    EXPECT_GE(host.lastRefreshTick - start, EARLIEST_REFRESH_MS);
+    ExpectReadout(host, "0a", "14", "1e");
+
+    host.Pump(QUIET_MS);
+    EXPECT_EQ(host.refreshes, 1);
+}
+
+TEST(Refresh, LaterChangesDoNotPostponeIt)
+{
+    HookHost host;
+    host.SetText(COLOR_RED, "1");
+    // Not pumping lets the timer fall due; the change after it must not push the refresh back.
+    Sleep(REFRESH_DELAY_MS + 100);
+    const DWORD lateChange = GetTickCount();
+    host.SetText(COLOR_BLUE, "3");
+    ASSERT_TRUE(WaitForRefreshes(host, 1));
+    EXPECT_LT(host.lastRefreshTick - lateChange, EARLIEST_REFRESH_MS / 2);
+    ExpectReadout(host, "01", "00", "03");
+}
+
+TEST(Refresh, OnlyTheRedGreenAndBlueBoxesArmIt)
+{
+    HookHost host;
+    for (int id : {COLOR_HUE, COLOR_SAT, COLOR_LUM})
+        host.SetText(id, "120");
+    for (int id : READOUT_BOXES)
+        host.SetText(id, "zz");
+    host.Pump(QUIET_MS);
+    for (int id : READOUT_BOXES)
+        EXPECT_EQ(host.Text(id), "zz") << "a change in box " << id << " refreshed the readout";
+}
+
+TEST(Refresh, ReadsAllThreeBoxesAndRewritesAllFour)
+{
+    HookHost host;
+    SetDecimals(host, "1", "2", "3");
+    ASSERT_TRUE(WaitForRefreshes(host, 1));
+    for (int id : READOUT_BOXES)
+        host.SetText(id, "zz");
+    host.SetText(COLOR_BLUE, "4");
+    ASSERT_TRUE(host.PumpUntil([&] { return host.Text(COLOR_RED_HEX) != "zz"; }, REFRESH_TIMEOUT_MS));
+    ExpectReadout(host, "01", "02", "04");
+}
+
+TEST(Refresh, FocusesAndSelectsTheCode)
+{
+    HookHost host;
+    SetFocus(host.Box(COLOR_RED));
+    SetDecimals(host, "64", "192", "192");
+    ASSERT_TRUE(WaitForRefreshes(host, 1));
+    EXPECT_EQ(GetFocus(), host.Box(COLOR_HEX_TRIPLET));
+    DWORD start = 1, end = 0;
+    SendMessageA(host.Box(COLOR_HEX_TRIPLET), EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                 reinterpret_cast<LPARAM>(&end));
+    EXPECT_EQ(start, 0u);
+    EXPECT_EQ(end, 7u);
+    EXPECT_EQ(host.Text(COLOR_HEX_TRIPLET), "#40c0c0");
+}
+
+TEST(Refresh, ChangeDuringRefreshStartsNoTimer)
+{
+    HookHost host;
+    bool rewritten = false;
+    // As the dialog might: rewrite a decimal box while the refresh writes the readout.
+    host.onCommand = [&](int id, int code) {
+        if (id == COLOR_RED_HEX && code == EN_CHANGE && !rewritten) {
+            rewritten = true;
+            host.SetText(COLOR_GREEN, "99");
+        }
+    };
+    host.SetText(COLOR_RED, "5");
+    ASSERT_TRUE(WaitForRefreshes(host, 1));
+    ASSERT_TRUE(rewritten);
+    host.Pump(QUIET_MS);
+    EXPECT_EQ(host.refreshes, 1);
+    // Green is read after Red is written, so the refresh already shows the rewrite.
+    ExpectReadout(host, "05", "63", "00");
+}
+
+TEST(Refresh, FailedTimerLeavesTheNextChangeToArmIt)
+{
+    HookHost host;
+    // SetTimer fails for a window that no longer exists, as it may for any window.
+    HWND gone = CreateWindowExA(0, "STATIC", "", 0, 0, 0, 0, 0, NULL, NULL, NULL, NULL);
+    DestroyWindow(gone);
+    EXPECT_EQ(ColorHookProc(gone, WM_COMMAND, MAKEWPARAM(COLOR_RED, EN_CHANGE), 0), 0u);
+
+    host.SetText(COLOR_RED, "7");
+    ASSERT_TRUE(WaitForRefreshes(host, 1));
+    ExpectReadout(host, "07", "00", "00");
+}
+
+struct DispatchRow {
+    const char *what;
+    UINT message;
+    WPARAM wParam;
+    UINT_PTR result;
+};
+
+const DispatchRow DISPATCH_ROWS[] = {
+    {"OK clicked (Enter)", WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 1},
+    {"OK with another code", WM_COMMAND, MAKEWPARAM(IDOK, BN_DOUBLECLICKED), 0},
+    {"Cancel", WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0},
+    {"Help", WM_COMMAND, MAKEWPARAM(pshHelp, BN_CLICKED), 0},
+    {"change in Red", WM_COMMAND, MAKEWPARAM(COLOR_RED, EN_CHANGE), 0},
+    {"change in Hue", WM_COMMAND, MAKEWPARAM(COLOR_HUE, EN_CHANGE), 0},
+    {"change in the code box", WM_COMMAND, MAKEWPARAM(COLOR_HEX_TRIPLET, EN_CHANGE), 0},
+    {"update in Red", WM_COMMAND, MAKEWPARAM(COLOR_RED, EN_UPDATE), 0},
+    {"initialisation", WM_INITDIALOG, 0, 0},
+    {"paint", WM_PAINT, 0, 0},
+    {"timer", WM_TIMER, REFRESH_TIMER_ID, 1},
+    {"another timer", WM_TIMER, 1, 1},
+};
+
+TEST(Dispatch, HandlesOnlyOkAndTimers)
+{
+    HookHost host;
+    for (const DispatchRow &row : DISPATCH_ROWS)
+        EXPECT_EQ(host.Call(row.message, row.wParam), row.result) << row.what;
+}
+
+} // namespace

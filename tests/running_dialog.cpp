@@ -1,0 +1,113 @@
+// Starting huecode.exe and finding and driving its dialog from another process.
+#include "running_dialog.h"
+
+#include <vector>
+#include "huecode.h"
+
+namespace {
+
+const DWORD START_TIMEOUT_MS = 30000;
+
+struct Search {
+    DWORD processId;
+    HWND found;
+};
+
+BOOL CALLBACK FindProcessDialog(HWND window, LPARAM lParam)
+{
+    Search *search = reinterpret_cast<Search *>(lParam);
+    DWORD processId = 0;
+    GetWindowThreadProcessId(window, &processId);
+    char className[16] = "";
+    GetClassNameA(window, className, sizeof className);
+    if (processId == search->processId && IsWindowVisible(window) && lstrcmpA(className, "#32770") == 0) {
+        search->found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+} // namespace
+
+RunningDialog::RunningDialog(const std::string &arguments)
+{
+    std::string commandLine = "\"" HUECODE_EXE "\"";
+    if (!arguments.empty())
+        commandLine += " " + arguments;
+    std::vector<char> mutableCommandLine(commandLine.begin(), commandLine.end());
+    mutableCommandLine.push_back('\0');
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    if (!CreateProcessA(HUECODE_EXE, mutableCommandLine.data(), NULL, NULL, FALSE, 0, NULL, NULL, &startup,
+                        &process))
+        return;
+    const DWORD start = GetTickCount();
+    Search search = {process.dwProcessId, NULL};
+    while (GetTickCount() - start < START_TIMEOUT_MS) {
+        EnumWindows(FindProcessDialog, reinterpret_cast<LPARAM>(&search));
+        if (search.found || WaitForSingleObject(process.hProcess, 0) == WAIT_OBJECT_0)
+            break;
+        Sleep(10);
+    }
+    dialog = search.found;
+}
+
+RunningDialog::~RunningDialog()
+{
+    if (!process.hProcess)
+        return;
+    if (WaitForSingleObject(process.hProcess, 0) == WAIT_TIMEOUT) {
+        TerminateProcess(process.hProcess, 1);
+        WaitForSingleObject(process.hProcess, START_TIMEOUT_MS);
+    }
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+}
+
+std::string RunningDialog::Text(int id) const
+{
+    char text[256] = "";
+    // WM_GETTEXT is marshalled across processes, GetWindowTextA on another process's control is not.
+    SendMessageA(Box(id), WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
+    return text;
+}
+
+void RunningDialog::SetText(int id, const char *text) const
+{
+    SendMessageA(Box(id), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
+}
+
+HWND RunningDialog::Focus() const
+{
+    GUITHREADINFO info = {};
+    info.cbSize = sizeof info;
+    GetGUIThreadInfo(process.dwThreadId, &info);
+    return info.hwndFocus;
+}
+
+bool RunningDialog::WaitForCode(const std::string &code, DWORD timeoutMilliseconds) const
+{
+    const DWORD start = GetTickCount();
+    do {
+        if (Text(COLOR_HEX_TRIPLET) == code)
+            return true;
+        Sleep(1);
+    } while (GetTickCount() - start < timeoutMilliseconds);
+    return false;
+}
+
+DWORD RunningDialog::WaitForExit(DWORD timeoutMilliseconds) const
+{
+    DWORD status = STILL_ACTIVE;
+    if (WaitForSingleObject(process.hProcess, timeoutMilliseconds) == WAIT_OBJECT_0)
+        GetExitCodeProcess(process.hProcess, &status);
+    return status;
+}
+
+void RunningDialog::PostKey(WPARAM key) const
+{
+    // The dialog's own loop turns keys into commands, whichever of its windows they are sent to.
+    HWND target = Focus() ? Focus() : dialog;
+    PostMessageA(target, WM_KEYDOWN, key, 1);
+    PostMessageA(target, WM_KEYUP, key, 0xC0000001);
+}
