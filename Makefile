@@ -1,0 +1,27 @@
+# Convenience targets over the CMake presets: `make run` and `make test` install what is missing first.
+PRESETS := i686
+XVFB := xvfb-run -a -s "-screen 0 1024x768x24"
+
+.PHONY: all deps build run test clean
+
+all: build
+
+deps:
+	@sh tools/deps.sh
+
+build: deps
+	@for preset in $(PRESETS); do \
+		cmake --preset $$preset >/dev/null && cmake --build --preset $$preset || exit 1; \
+	done
+
+run: deps
+	cmake --preset i686 >/dev/null && cmake --build --preset i686
+	sh tools/run.sh build/i686
+
+test: build
+	@for preset in $(PRESETS); do \
+		$(XVFB) ctest --preset $$preset || exit 1; \
+	done
+
+clean:
+	rm -rf build
