@@ -1,5 +1,5 @@
 # Convenience targets over the CMake presets: `make run` and `make test` install what is missing first.
-PRESETS := i686
+PRESETS := i686 x86_64
 XVFB := xvfb-run -a -s "-screen 0 1024x768x24"
 
 .PHONY: all deps build run test clean
