@@ -2,7 +2,12 @@
 PRESETS := i686 x86_64
 XVFB := xvfb-run -a -s "-screen 0 1024x768x24"
 
-.PHONY: all deps build run test clean
+# cppcheck with Windows' ANSI types and functions; unusedFunction is left out because WinMain and
+# the hook are called by the system.
+CPPCHECK := cppcheck --enable=warning,style,performance,portability --std=c++17 --platform=win32A \
+	--library=windows -I src --inline-suppr --error-exitcode=1 --quiet
+
+.PHONY: all deps build run test lint clean
 
 all: build
 
@@ -22,6 +27,13 @@ test: build
 	@for preset in $(PRESETS); do \
 		$(XVFB) ctest --preset $$preset || exit 1; \
 	done
+
+lint: build
+	@for preset in $(PRESETS); do \
+		clang-tidy --quiet -p build/$$preset src/*.cpp || exit 1; \
+	done
+	$(CPPCHECK) src
+	@echo "lint: clean"
 
 clean:
 	rm -rf build

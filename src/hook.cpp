@@ -47,6 +47,7 @@ static void RefreshComponent(HWND dialog, int decimalId, int hexId, char *triple
 
     GetWindowTextA(GetDlgItem(dialog, decimalId), decimal, DECIMAL_TEXT_SIZE);
     wsprintfA(component, "%02x", ConvertDecimalText(decimal));
+    // cppcheck-suppress lstrcatACalled ; triplet is sized for "#" and three components of any value
     lstrcatA(triplet, component);
     SetWindowTextA(GetDlgItem(dialog, hexId), component);
 }
