@@ -7,7 +7,7 @@ XVFB := xvfb-run -a -s "-screen 0 1024x768x24"
 CPPCHECK := cppcheck --enable=warning,style,performance,portability --std=c++17 --platform=win32A \
 	--library=windows -I src --inline-suppr --error-exitcode=1 --quiet
 
-.PHONY: all deps build run test lint clean
+.PHONY: all deps build run test lint soak clean
 
 all: build
 
@@ -26,6 +26,11 @@ run: deps
 test: build
 	@for preset in $(PRESETS); do \
 		$(XVFB) ctest --preset $$preset || exit 1; \
+	done
+
+soak: build
+	@for preset in $(PRESETS); do \
+		HUECODE_SOAK_BURSTS=2000 $(XVFB) ctest --preset $$preset -R '^Soak\.' || exit 1; \
 	done
 
 lint: build

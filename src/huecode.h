@@ -17,6 +17,8 @@
 #define TEMPLATE_NAME       "CHOOSECOLOR"
 
 #ifndef RC_INVOKED
+#include <windows.h>
+
 UINT_PTR CALLBACK ColorHookProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 #endif
 

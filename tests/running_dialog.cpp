@@ -1,12 +1,16 @@
 // Starting huecode.exe and finding and driving its dialog from another process.
 #include "running_dialog.h"
 
+#include <gtest/gtest.h>
+#include <colordlg.h>
+#include <psapi.h>
 #include <vector>
 #include "huecode.h"
 
 namespace {
 
 const DWORD START_TIMEOUT_MS = 30000;
+const char INITIAL_CODE[] = "#40c0c0";
 
 struct Search {
     DWORD processId;
@@ -110,4 +114,29 @@ void RunningDialog::PostKey(WPARAM key) const
     HWND target = Focus() ? Focus() : dialog;
     PostMessageA(target, WM_KEYDOWN, key, 1);
     PostMessageA(target, WM_KEYUP, key, 0xC0000001);
+}
+
+SIZE_T RunningDialog::CommitCharge() const
+{
+    PROCESS_MEMORY_COUNTERS counters = {};
+    counters.cb = sizeof counters;
+    GetProcessMemoryInfo(process.hProcess, &counters, sizeof counters);
+    return counters.PagefileUsage;
+}
+
+void ExpectInitialState(const RunningDialog &run)
+{
+    ASSERT_NE(run.Dialog(), nullptr) << "no dialog appeared";
+    ASSERT_TRUE(run.WaitForCode(INITIAL_CODE, START_TIMEOUT_MS))
+        << "code box shows \"" << run.Text(COLOR_HEX_TRIPLET) << "\"";
+    EXPECT_EQ(run.Text(COLOR_RED), "64");
+    EXPECT_EQ(run.Text(COLOR_GREEN), "192");
+    EXPECT_EQ(run.Text(COLOR_BLUE), "192");
+    EXPECT_EQ(run.Text(COLOR_RED_HEX), "40");
+    EXPECT_EQ(run.Text(COLOR_GREEN_HEX), "c0");
+    EXPECT_EQ(run.Text(COLOR_BLUE_HEX), "c0");
+    EXPECT_EQ(run.Focus(), run.Box(COLOR_HEX_TRIPLET));
+    const DWORD selection = static_cast<DWORD>(SendMessageA(run.Box(COLOR_HEX_TRIPLET), EM_GETSEL, 0, 0));
+    EXPECT_EQ(LOWORD(selection), 0);
+    EXPECT_EQ(HIWORD(selection), sizeof INITIAL_CODE - 1);
 }

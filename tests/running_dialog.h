@@ -25,10 +25,15 @@ public:
     // Waits for the process to end; its exit status, or STILL_ACTIVE on time-out.
     DWORD WaitForExit(DWORD timeoutMilliseconds) const;
     void PostKey(WPARAM key) const;
+    // Private memory committed by the process (Wine fills PagefileUsage, not PrivateUsage).
+    SIZE_T CommitCharge() const;
 
 private:
     PROCESS_INFORMATION process = {};
     HWND dialog = NULL;
 };
+
+// Checks the state the dialog must open in: starting colour, readout, code focused and selected.
+void ExpectInitialState(const RunningDialog &run);
 
 #endif

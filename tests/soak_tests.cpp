@@ -1,0 +1,81 @@
+// Soak: many bursts of changes through the running dialog, each ending in exactly one refresh.
+#include <gtest/gtest.h>
+
+#include <colordlg.h>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include "huecode.h"
+#include "running_dialog.h"
+
+namespace {
+
+// `make test` runs about half a minute of bursts; `make soak` sets HUECODE_SOAK_BURSTS higher.
+const unsigned DEFAULT_BURSTS = 150;
+const unsigned WARM_UP_BURSTS = 20;
+// Between clearing the code box and the next burst. A timer left armed by a refresh fires about
+// one delay after it, so within this gap or too early in the next burst, where it shows.
+const DWORD GAP_MS = 50;
+const DWORD EARLIEST_REFRESH_MS = REFRESH_DELAY_MS - 20;
+const DWORD REFRESH_TIMEOUT_MS = 5000;
+// Growth allowed over the whole run, once Wine's own first allocations are made.
+const SIZE_T MEMORY_GROWTH_LIMIT = 64 * 1024;
+
+unsigned Bursts()
+{
+    const char *setting = std::getenv("HUECODE_SOAK_BURSTS");
+    return setting ? static_cast<unsigned>(std::strtoul(setting, nullptr, 10)) : DEFAULT_BURSTS;
+}
+
+std::string Code(const unsigned rgb[3])
+{
+    char code[16];
+    std::snprintf(code, sizeof code, "#%02x%02x%02x", rgb[0], rgb[1], rgb[2]);
+    return code;
+}
+
+TEST(Soak, EveryBurstEndsInOneRefreshAndMemoryStaysFlat)
+{
+    RunningDialog run;
+    ASSERT_NO_FATAL_FAILURE(ExpectInitialState(run));
+    static const int DECIMAL_BOXES[] = {COLOR_RED, COLOR_GREEN, COLOR_BLUE};
+    unsigned rgb[3] = {64, 192, 192};
+    std::mt19937 random(1218);
+    const unsigned bursts = Bursts();
+    SIZE_T baseline = run.CommitCharge();
+
+    for (unsigned burst = 0; burst < bursts; ++burst) {
+        if (burst == WARM_UP_BURSTS)
+            baseline = run.CommitCharge();
+        run.SetText(COLOR_HEX_TRIPLET, "");
+        Sleep(GAP_MS);
+        ASSERT_EQ(run.Text(COLOR_HEX_TRIPLET), "") << "burst " << burst << ": refreshed again after its refresh";
+
+        // One to three changes within half the delay; the first always differs from the box.
+        const DWORD first = GetTickCount();
+        const int changes = 1 + static_cast<int>(random() % 3);
+        for (int change = 0; change < changes; ++change) {
+            const int box = change == 0 ? 0 : static_cast<int>(random() % 3);
+            rgb[box] = change == 0 ? (rgb[0] + 1 + random() % 255) % 256 : random() % 256;
+            run.SetText(DECIMAL_BOXES[box], std::to_string(rgb[box]).c_str());
+            Sleep(random() % 30);
+        }
+
+        std::string code;
+        while ((code = run.Text(COLOR_HEX_TRIPLET)).empty() && GetTickCount() - first < REFRESH_TIMEOUT_MS)
+            Sleep(1);
+        const DWORD elapsed = GetTickCount() - first;
+        ASSERT_EQ(code, Code(rgb)) << "burst " << burst;
+        ASSERT_GE(elapsed, EARLIEST_REFRESH_MS) << "burst " << burst << ": refreshed before the delay";
+    }
+
+    run.SetText(COLOR_HEX_TRIPLET, "");
+    Sleep(3 * REFRESH_DELAY_MS);
+    EXPECT_EQ(run.Text(COLOR_HEX_TRIPLET), "") << "a timer was left armed after the last refresh";
+    const SIZE_T final = run.CommitCharge();
+    EXPECT_LE(final, baseline + MEMORY_GROWTH_LIMIT) << "commit charge grew from " << baseline << " to " << final;
+    std::printf("soak: %u bursts, commit charge %lu after warm-up, %lu at the end\n", bursts,
+                static_cast<unsigned long>(baseline), static_cast<unsigned long>(final));
+}
+
+} // namespace
