@@ -7,7 +7,7 @@ XVFB := xvfb-run -a -s "-screen 0 1024x768x24"
 CPPCHECK := cppcheck --enable=warning,style,performance,portability --std=c++17 --platform=win32A \
 	--library=windows -I src --inline-suppr --error-exitcode=1 --quiet
 
-.PHONY: all deps build run test lint soak clean
+.PHONY: all deps build run test lint soak bench clean
 
 all: build
 
@@ -32,6 +32,10 @@ soak: build
 	@for preset in $(PRESETS); do \
 		HUECODE_SOAK_BURSTS=2000 $(XVFB) ctest --preset $$preset -R '^Soak\.' || exit 1; \
 	done
+
+# The shipped 32-bit exe only: the figures compare it with a bare dialog, not the two builds.
+bench: build
+	$(XVFB) cmake --build --preset i686 --target bench
 
 lint: build
 	@for preset in $(PRESETS); do \

@@ -140,6 +140,19 @@ TEST(Conversion, RandomTextsGiveWhatTheRulesSay)
     }
 }
 
+TEST(Conversion, EveryByteValueAroundDigits)
+{
+    HookHost host("STATIC");
+    for (int byte = 1; byte < 256; ++byte) {
+        const std::string c(1, static_cast<char>(byte));
+        const std::string red = c + "7", green = "7" + c + "8", blue(64, c[0]);
+        SCOPED_TRACE(testing::Message() << "byte " << byte);
+        SetDecimals(host, red.c_str(), green.c_str(), blue.c_str());
+        host.Refresh();
+        ExpectReadout(host, ExpectedComponent(red), ExpectedComponent(green), ExpectedComponent(blue));
+    }
+}
+
 TEST(Refresh, BurstOfChangesGivesOneRefreshAfterTheFirst)
 {
     HookHost host;
