@@ -3,6 +3,7 @@
 
 #include <colordlg.h>
 #include <vector>
+#include "initial_state.h"
 #include "running_dialog.h"
 #include "template_items.h"
 

@@ -1,16 +1,12 @@
-// Starting huecode.exe and finding and driving its dialog from another process.
+// Starting a dialog program and finding and driving its dialog from another process.
 #include "running_dialog.h"
 
-#include <gtest/gtest.h>
-#include <colordlg.h>
-#include <psapi.h>
 #include <vector>
 #include "huecode.h"
 
 namespace {
 
 const DWORD START_TIMEOUT_MS = 30000;
-const char INITIAL_CODE[] = "#40c0c0";
 
 struct Search {
     DWORD processId;
@@ -33,26 +29,34 @@ BOOL CALLBACK FindProcessDialog(HWND window, LPARAM lParam)
 
 } // namespace
 
-RunningDialog::RunningDialog(const std::string &arguments)
+double NowMilliseconds()
 {
-    std::string commandLine = "\"" HUECODE_EXE "\"";
+    LARGE_INTEGER frequency, counter;
+    QueryPerformanceFrequency(&frequency);
+    QueryPerformanceCounter(&counter);
+    return 1000.0 * static_cast<double>(counter.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
+RunningDialog::RunningDialog(const std::string &arguments, const char *exe)
+{
+    std::string commandLine = std::string("\"") + exe + "\"";
     if (!arguments.empty())
         commandLine += " " + arguments;
     std::vector<char> mutableCommandLine(commandLine.begin(), commandLine.end());
     mutableCommandLine.push_back('\0');
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
-    if (!CreateProcessA(HUECODE_EXE, mutableCommandLine.data(), NULL, NULL, FALSE, 0, NULL, NULL, &startup,
-                        &process))
+    const double start = NowMilliseconds();
+    if (!CreateProcessA(exe, mutableCommandLine.data(), NULL, NULL, FALSE, 0, NULL, NULL, &startup, &process))
         return;
-    const DWORD start = GetTickCount();
     Search search = {process.dwProcessId, NULL};
-    while (GetTickCount() - start < START_TIMEOUT_MS) {
+    while (NowMilliseconds() - start < START_TIMEOUT_MS) {
         EnumWindows(FindProcessDialog, reinterpret_cast<LPARAM>(&search));
         if (search.found || WaitForSingleObject(process.hProcess, 0) == WAIT_OBJECT_0)
             break;
-        Sleep(10);
+        Sleep(1);
     }
+    startMilliseconds = NowMilliseconds() - start;
     dialog = search.found;
 }
 
@@ -116,27 +120,10 @@ void RunningDialog::PostKey(WPARAM key) const
     PostMessageA(target, WM_KEYUP, key, 0xC0000001);
 }
 
-SIZE_T RunningDialog::CommitCharge() const
+PROCESS_MEMORY_COUNTERS RunningDialog::Memory() const
 {
     PROCESS_MEMORY_COUNTERS counters = {};
     counters.cb = sizeof counters;
     GetProcessMemoryInfo(process.hProcess, &counters, sizeof counters);
-    return counters.PagefileUsage;
-}
-
-void ExpectInitialState(const RunningDialog &run)
-{
-    ASSERT_NE(run.Dialog(), nullptr) << "no dialog appeared";
-    ASSERT_TRUE(run.WaitForCode(INITIAL_CODE, START_TIMEOUT_MS))
-        << "code box shows \"" << run.Text(COLOR_HEX_TRIPLET) << "\"";
-    EXPECT_EQ(run.Text(COLOR_RED), "64");
-    EXPECT_EQ(run.Text(COLOR_GREEN), "192");
-    EXPECT_EQ(run.Text(COLOR_BLUE), "192");
-    EXPECT_EQ(run.Text(COLOR_RED_HEX), "40");
-    EXPECT_EQ(run.Text(COLOR_GREEN_HEX), "c0");
-    EXPECT_EQ(run.Text(COLOR_BLUE_HEX), "c0");
-    EXPECT_EQ(run.Focus(), run.Box(COLOR_HEX_TRIPLET));
-    const DWORD selection = static_cast<DWORD>(SendMessageA(run.Box(COLOR_HEX_TRIPLET), EM_GETSEL, 0, 0));
-    EXPECT_EQ(LOWORD(selection), 0);
-    EXPECT_EQ(HIWORD(selection), sizeof INITIAL_CODE - 1);
+    return counters;
 }

@@ -1,13 +1,14 @@
-// huecode.exe started as a separate process under Wine, driven with window messages.
+// A colour dialog program started as a separate process under Wine, driven with window messages.
 #ifndef RUNNING_DIALOG_H
 #define RUNNING_DIALOG_H
 
 #include <windows.h>
+#include <psapi.h>
 #include <string>
 
 class RunningDialog {
 public:
-    explicit RunningDialog(const std::string &arguments = "");
+    explicit RunningDialog(const std::string &arguments = "", const char *exe = HUECODE_EXE);
     ~RunningDialog();
     RunningDialog(const RunningDialog &) = delete;
     RunningDialog &operator=(const RunningDialog &) = delete;
@@ -15,7 +16,8 @@ public:
     // The visible dialog of the process, or NULL if none showed up in time.
     HWND Dialog() const { return dialog; }
     HWND Box(int id) const { return GetDlgItem(dialog, id); }
-    HANDLE Process() const { return process.hProcess; }
+    // Milliseconds from just before the process was created to its dialog being visible.
+    double StartMilliseconds() const { return startMilliseconds; }
     std::string Text(int id) const;
     void SetText(int id, const char *text) const;
     // The window of the dialog's thread that has the keyboard focus.
@@ -25,15 +27,16 @@ public:
     // Waits for the process to end; its exit status, or STILL_ACTIVE on time-out.
     DWORD WaitForExit(DWORD timeoutMilliseconds) const;
     void PostKey(WPARAM key) const;
-    // Private memory committed by the process (Wine fills PagefileUsage, not PrivateUsage).
-    SIZE_T CommitCharge() const;
+    // Wine fills PagefileUsage, the private commit charge, but leaves PrivateUsage at 0.
+    PROCESS_MEMORY_COUNTERS Memory() const;
 
 private:
     PROCESS_INFORMATION process = {};
     HWND dialog = NULL;
+    double startMilliseconds = 0;
 };
 
-// Checks the state the dialog must open in: starting colour, readout, code focused and selected.
-void ExpectInitialState(const RunningDialog &run);
+// A millisecond clock finer than GetTickCount.
+double NowMilliseconds();
 
 #endif

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <random>
 #include "huecode.h"
+#include "initial_state.h"
 #include "running_dialog.h"
 
 namespace {
@@ -42,11 +43,11 @@ TEST(Soak, EveryBurstEndsInOneRefreshAndMemoryStaysFlat)
     unsigned rgb[3] = {64, 192, 192};
     std::mt19937 random(1218);
     const unsigned bursts = Bursts();
-    SIZE_T baseline = run.CommitCharge();
+    SIZE_T baseline = run.Memory().PagefileUsage;
 
     for (unsigned burst = 0; burst < bursts; ++burst) {
         if (burst == WARM_UP_BURSTS)
-            baseline = run.CommitCharge();
+            baseline = run.Memory().PagefileUsage;
         run.SetText(COLOR_HEX_TRIPLET, "");
         Sleep(GAP_MS);
         ASSERT_EQ(run.Text(COLOR_HEX_TRIPLET), "") << "burst " << burst << ": refreshed again after its refresh";
@@ -72,7 +73,7 @@ TEST(Soak, EveryBurstEndsInOneRefreshAndMemoryStaysFlat)
     run.SetText(COLOR_HEX_TRIPLET, "");
     Sleep(3 * REFRESH_DELAY_MS);
     EXPECT_EQ(run.Text(COLOR_HEX_TRIPLET), "") << "a timer was left armed after the last refresh";
-    const SIZE_T final = run.CommitCharge();
+    const SIZE_T final = run.Memory().PagefileUsage;
     EXPECT_LE(final, baseline + MEMORY_GROWTH_LIMIT) << "commit charge grew from " << baseline << " to " << final;
     std::printf("soak: %u bursts, commit charge %lu after warm-up, %lu at the end\n", bursts,
                 static_cast<unsigned long>(baseline), static_cast<unsigned long>(final));

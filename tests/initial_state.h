@@ -1,0 +1,29 @@
+// The state in which huecode's dialog must open: starting colour, readout, code focused and selected.
+#ifndef INITIAL_STATE_H
+#define INITIAL_STATE_H
+
+#include <gtest/gtest.h>
+#include <colordlg.h>
+#include "huecode.h"
+#include "running_dialog.h"
+
+inline void ExpectInitialState(const RunningDialog &run)
+{
+    static const char INITIAL_CODE[] = "#40c0c0";
+    const DWORD START_TIMEOUT_MS = 30000;
+    ASSERT_NE(run.Dialog(), nullptr) << "no dialog appeared";
+    ASSERT_TRUE(run.WaitForCode(INITIAL_CODE, START_TIMEOUT_MS))
+        << "code box shows \"" << run.Text(COLOR_HEX_TRIPLET) << "\"";
+    EXPECT_EQ(run.Text(COLOR_RED), "64");
+    EXPECT_EQ(run.Text(COLOR_GREEN), "192");
+    EXPECT_EQ(run.Text(COLOR_BLUE), "192");
+    EXPECT_EQ(run.Text(COLOR_RED_HEX), "40");
+    EXPECT_EQ(run.Text(COLOR_GREEN_HEX), "c0");
+    EXPECT_EQ(run.Text(COLOR_BLUE_HEX), "c0");
+    EXPECT_EQ(run.Focus(), run.Box(COLOR_HEX_TRIPLET));
+    const DWORD selection = static_cast<DWORD>(SendMessageA(run.Box(COLOR_HEX_TRIPLET), EM_GETSEL, 0, 0));
+    EXPECT_EQ(LOWORD(selection), 0);
+    EXPECT_EQ(HIWORD(selection), sizeof INITIAL_CODE - 1);
+}
+
+#endif
