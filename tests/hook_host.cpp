@@ -14,10 +14,10 @@ struct BoxSpec {
     DWORD style;
 };
 
-// The dialog's decimal boxes and Hue, Sat and Lum, then the program's readout boxes, read-only as
+// Hue, Sat and Lum beside the decimal boxes, then the program's readout boxes, read-only as
 // in the template but wide and scrolling, so that no box clips a long text.
 const DWORD BOX_STYLE = WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL;
-const BoxSpec READOUT_BOXES[] = {
+const BoxSpec OTHER_BOXES[] = {
     {COLOR_HUE, BOX_STYLE}, {COLOR_SAT, BOX_STYLE}, {COLOR_LUM, BOX_STYLE},
     {COLOR_RED_HEX, BOX_STYLE | ES_READONLY}, {COLOR_GREEN_HEX, BOX_STYLE | ES_READONLY},
     {COLOR_BLUE_HEX, BOX_STYLE | ES_READONLY}, {COLOR_HEX_TRIPLET, BOX_STYLE | ES_READONLY},
@@ -54,7 +54,7 @@ HookHost::HookHost(const char *decimalClass)
     int row = 0;
     for (int id : DECIMAL_BOXES)
         CreateBox(window, decimalClass, id, BOX_STYLE, row++);
-    for (const BoxSpec &box : READOUT_BOXES)
+    for (const BoxSpec &box : OTHER_BOXES)
         CreateBox(window, "EDIT", box.id, box.style, row++);
     // The hook sees its messages only from here on, as after the dialog's initialisation.
     SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(HostProc));
