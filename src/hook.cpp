@@ -20,6 +20,11 @@ static const int hiddenControls[] = {
     IDOK, IDCANCEL, COLOR_ADD, COLOR_SOLID, COLOR_MIX, COLOR_BOX1, COLOR_CUSTOM1, pshHelp,
 };
 
+// Boxes whose text must fit whole: the six number boxes and the code box.
+static const int unpaddedBoxes[] = {
+    COLOR_HUE, COLOR_SAT, COLOR_LUM, COLOR_RED, COLOR_GREEN, COLOR_BLUE, COLOR_HEX_TRIPLET,
+};
+
 static bool IsDecimalSpace(char c)
 {
     return c == ' ' || (c >= '\t' && c <= '\r');
@@ -90,10 +95,25 @@ static UINT_PTR OnCommand(HWND dialog, int id, int code)
     return 0;
 }
 
-static UINT_PTR HideHiddenControls(HWND dialog)
+static void HideHiddenControls(HWND dialog)
 {
     for (int id : hiddenControls)
         ShowWindow(GetDlgItem(dialog, id), SW_HIDE);
+}
+
+// Wine draws the dialog font wider than Windows' bitmap font, so three digits and the edit control's
+// default margins no longer fit in a 16-unit box, and a box without ES_AUTOHSCROLL then refuses the
+// third digit as it is typed. Without margins they fit; on Windows this costs a pixel or two of padding.
+static void RemoveBoxMargins(HWND dialog)
+{
+    for (int id : unpaddedBoxes)
+        SendMessageA(GetDlgItem(dialog, id), EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(0, 0));
+}
+
+static UINT_PTR InitDialog(HWND dialog)
+{
+    HideHiddenControls(dialog);
+    RemoveBoxMargins(dialog);
     return 0;
 }
 
@@ -101,7 +121,7 @@ UINT_PTR CALLBACK ColorHookProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
 {
     switch (message) {
     case WM_INITDIALOG:
-        return HideHiddenControls(dialog);
+        return InitDialog(dialog);
     case WM_COMMAND:
         return OnCommand(dialog, LOWORD(wParam), HIWORD(wParam));
     case WM_TIMER:

@@ -2,15 +2,16 @@
 #include <gtest/gtest.h>
 
 #include <colordlg.h>
+#include <cstdio>
+#include <cstdlib>
 #include <vector>
 #include "initial_state.h"
 #include "running_dialog.h"
 #include "template_items.h"
+#include "test_facts.h"
 
 namespace {
 
-const DWORD START_MS = 10000;
-const DWORD EXIT_MS = 10000;
 // Long enough for the dialog to act on anything it was sent.
 const DWORD SETTLE_MS = 1000;
 
@@ -35,8 +36,9 @@ TEST(Dialog, ShowsAChangeAboutTheDelayLater)
     ASSERT_NO_FATAL_FAILURE(ExpectInitialState(run));
     const DWORD changed = GetTickCount();
     run.SetText(COLOR_RED, "100");
-    ASSERT_TRUE(run.WaitForCode("#64c0c0", START_MS)) << "code box shows \"" << run.Text(COLOR_HEX_TRIPLET) << "\"";
-    EXPECT_GE(GetTickCount() - changed, static_cast<DWORD>(REFRESH_DELAY_MS - 20));
+    ASSERT_TRUE(run.WaitForCode("#64c0c0", REFRESH_TIMEOUT_MS))
+        << "code box shows \"" << run.Text(COLOR_HEX_TRIPLET) << "\"";
+    EXPECT_GE(GetTickCount() - changed, EARLIEST_REFRESH_MS);
     EXPECT_EQ(run.Text(COLOR_RED_HEX), "64");
     EXPECT_EQ(run.Focus(), run.Box(COLOR_HEX_TRIPLET));
 }
@@ -56,7 +58,7 @@ TEST(Dialog, EscapeEndsItWithStatusZero)
     RunningDialog run;
     ASSERT_NO_FATAL_FAILURE(ExpectInitialState(run));
     run.PostKey(VK_ESCAPE);
-    EXPECT_EQ(run.WaitForExit(EXIT_MS), 0u);
+    EXPECT_EQ(run.WaitForExit(EXIT_TIMEOUT_MS), 0u);
 }
 
 TEST(Dialog, CloseBoxEndsItWithStatusZero)
@@ -64,13 +66,20 @@ TEST(Dialog, CloseBoxEndsItWithStatusZero)
     RunningDialog run;
     ASSERT_NO_FATAL_FAILURE(ExpectInitialState(run));
     PostMessageA(run.Dialog(), WM_SYSCOMMAND, SC_CLOSE, 0);
-    EXPECT_EQ(run.WaitForExit(EXIT_MS), 0u);
+    EXPECT_EQ(run.WaitForExit(EXIT_TIMEOUT_MS), 0u);
 }
 
+struct Children {
+    HWND dialog;
+    std::vector<HWND> windows;
+};
+
+// EnumChildWindows walks grandchildren too; only the dialog's own controls come from the template.
 BOOL CALLBACK CollectChild(HWND window, LPARAM lParam)
 {
-    if (GetParent(window) == GetAncestor(window, GA_PARENT))
-        reinterpret_cast<std::vector<HWND> *>(lParam)->push_back(window);
+    Children *children = reinterpret_cast<Children *>(lParam);
+    if (GetAncestor(window, GA_PARENT) == children->dialog)
+        children->windows.push_back(window);
     return TRUE;
 }
 
@@ -78,8 +87,9 @@ TEST(Dialog, ShowsExactlyTheControlsThatTheTemplateShows)
 {
     RunningDialog run;
     ASSERT_NO_FATAL_FAILURE(ExpectInitialState(run));
-    std::vector<HWND> children;
-    EnumChildWindows(run.Dialog(), CollectChild, reinterpret_cast<LPARAM>(&children));
+    Children found = {run.Dialog(), {}};
+    EnumChildWindows(run.Dialog(), CollectChild, reinterpret_cast<LPARAM>(&found));
+    const std::vector<HWND> &children = found.windows;
     ASSERT_EQ(children.size(), TEMPLATE_ITEM_COUNT);
     for (size_t i = 0; i < TEMPLATE_ITEM_COUNT; ++i) {
         const TemplateItem &item = TEMPLATE_ITEMS[i];
@@ -87,6 +97,86 @@ TEST(Dialog, ShowsExactlyTheControlsThatTheTemplateShows)
         EXPECT_EQ(IsWindowVisible(children[i]) != FALSE, (item.style & WS_VISIBLE) != 0)
             << "item " << i + 1 << ", identifier " << item.id;
     }
+}
+
+enum class Entry { Keys, Paste };
+
+struct EntryRow {
+    const char *what;
+    int box;
+    Entry entry;
+    const char *text;
+    // What the box holds once the dialog has checked the text.
+    const char *held;
+};
+
+// Three digits are what the boxes are too narrow for under Wine's wider font, unless their
+// margins go.
+const EntryRow ENTRY_ROWS[] = {
+    {"255 typed into Red", COLOR_RED, Entry::Keys, "255", "255"},
+    {"100 typed into Green", COLOR_GREEN, Entry::Keys, "100", "100"},
+    {"200 typed into Blue", COLOR_BLUE, Entry::Keys, "200", "200"},
+    {"128 pasted into Red", COLOR_RED, Entry::Paste, "128", "128"},
+    {"255 pasted into Green", COLOR_GREEN, Entry::Paste, "255", "255"},
+    {"101 pasted into Blue", COLOR_BLUE, Entry::Paste, "101", "101"},
+    {"240 typed into Hue", COLOR_HUE, Entry::Keys, "240", "239"}, // the dialog's hues run to 239
+    {"120 typed into Sat", COLOR_SAT, Entry::Keys, "120", "120"},
+    {"200 typed into Lum", COLOR_LUM, Entry::Keys, "200", "200"},
+    {"180 pasted into Hue", COLOR_HUE, Entry::Paste, "180", "180"},
+    {"100 pasted into Sat", COLOR_SAT, Entry::Paste, "100", "100"},
+    {"110 pasted into Lum", COLOR_LUM, Entry::Paste, "110", "110"},
+};
+
+// The code of whatever the Red, Green and Blue boxes hold, worked out here.
+std::string CodeOfBoxes(const RunningDialog &run)
+{
+    char code[16];
+    std::snprintf(code, sizeof code, "#%02x%02x%02x", std::atoi(run.Text(COLOR_RED).c_str()),
+                  std::atoi(run.Text(COLOR_GREEN).c_str()), std::atoi(run.Text(COLOR_BLUE).c_str()));
+    return code;
+}
+
+TEST(Dialog, TakesThreeDigitsTypedOrPastedIntoEveryNumberBox)
+{
+    RunningDialog run;
+    ASSERT_NO_FATAL_FAILURE(ExpectInitialState(run));
+    for (const EntryRow &row : ENTRY_ROWS) {
+        SCOPED_TRACE(row.what);
+        run.SetText(COLOR_HEX_TRIPLET, "");
+        if (row.entry == Entry::Keys)
+            run.TypeText(row.box, row.text);
+        else
+            run.PasteText(row.box, row.text);
+        const std::string code = run.WaitForAnyCode(REFRESH_TIMEOUT_MS);
+        EXPECT_EQ(run.Text(row.box), row.held);
+        EXPECT_EQ(code, CodeOfBoxes(run));
+    }
+}
+
+// Asked to run under a given code page, DPI or colour depth, the tests check that Wine really
+// applied it: a locale that glibc lacks, for one, silently leaves Wine on its default code page.
+TEST(Environment, IsTheOneAskedFor)
+{
+    struct Setting {
+        const char *variable;
+        int actual;
+    };
+    HDC screen = GetDC(NULL);
+    const Setting settings[] = {
+        {"HUECODE_EXPECT_ACP", static_cast<int>(GetACP())},
+        {"HUECODE_EXPECT_DPI", GetDeviceCaps(screen, LOGPIXELSY)},
+        {"HUECODE_EXPECT_BPP", GetDeviceCaps(screen, BITSPIXEL)},
+    };
+    ReleaseDC(NULL, screen);
+    bool asked = false;
+    for (const Setting &setting : settings) {
+        if (const char *expected = std::getenv(setting.variable)) {
+            asked = true;
+            EXPECT_EQ(setting.actual, std::atoi(expected)) << setting.variable;
+        }
+    }
+    if (!asked)
+        GTEST_SKIP() << "no configuration asked for";
 }
 
 } // namespace

@@ -119,17 +119,16 @@ bool HookHost::PumpUntil(const std::function<bool()> &done, DWORD timeoutMillise
 LRESULT CALLBACK HookHost::HostProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     HookHost *host = reinterpret_cast<HookHost *>(GetWindowLongPtrA(window, GWLP_USERDATA));
-    if (message == WM_COMMAND) {
-        const int id = LOWORD(wParam);
-        const int code = HIWORD(wParam);
-        if (id == COLOR_HEX_TRIPLET && code == EN_CHANGE) {
-            ++host->refreshes;
-            host->lastRefreshTick = GetTickCount();
-        }
-        if (host->onCommand)
-            host->onCommand(id, code);
+    if (message == WM_COMMAND && host->onCommand)
+        host->onCommand(LOWORD(wParam), HIWORD(wParam));
+    const UINT_PTR handled = ColorHookProc(window, message, wParam, lParam);
+    // Every timer message that the hook takes is one refresh, whoever sent it; the test's own
+    // writes into the readout boxes are not.
+    if (message == WM_TIMER && handled) {
+        ++host->refreshes;
+        host->lastRefreshTick = GetTickCount();
     }
-    if (const UINT_PTR handled = ColorHookProc(window, message, wParam, lParam))
+    if (handled)
         return static_cast<LRESULT>(handled);
     return DefWindowProcA(window, message, wParam, lParam);
 }

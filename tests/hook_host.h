@@ -31,7 +31,8 @@ public:
 
     // Seen for each WM_COMMAND before the hook gets it, so a test can act as the dialog would.
     std::function<void(int id, int code)> onCommand;
-    // Refreshes seen so far, counted as rewrites of the code box, and the tick of the last one.
+    // Refreshes run so far, counted as the timer messages that the hook took, and the tick at
+    // which the last one ended.
     int refreshes = 0;
     DWORD lastRefreshTick = 0;
 

@@ -6,17 +6,16 @@
 #include <colordlg.h>
 #include "huecode.h"
 #include "running_dialog.h"
+#include "test_facts.h"
 
 inline void ExpectInitialState(const RunningDialog &run)
 {
-    static const char INITIAL_CODE[] = "#40c0c0";
-    const DWORD START_TIMEOUT_MS = 30000;
     ASSERT_NE(run.Dialog(), nullptr) << "no dialog appeared";
     ASSERT_TRUE(run.WaitForCode(INITIAL_CODE, START_TIMEOUT_MS))
         << "code box shows \"" << run.Text(COLOR_HEX_TRIPLET) << "\"";
-    EXPECT_EQ(run.Text(COLOR_RED), "64");
-    EXPECT_EQ(run.Text(COLOR_GREEN), "192");
-    EXPECT_EQ(run.Text(COLOR_BLUE), "192");
+    EXPECT_EQ(run.Text(COLOR_RED), std::to_string(INITIAL_RED));
+    EXPECT_EQ(run.Text(COLOR_GREEN), std::to_string(INITIAL_GREEN));
+    EXPECT_EQ(run.Text(COLOR_BLUE), std::to_string(INITIAL_BLUE));
     EXPECT_EQ(run.Text(COLOR_RED_HEX), "40");
     EXPECT_EQ(run.Text(COLOR_GREEN_HEX), "c0");
     EXPECT_EQ(run.Text(COLOR_BLUE_HEX), "c0");

@@ -10,14 +10,9 @@
 #include <string>
 #include "hook_host.h"
 #include "huecode.h"
+#include "test_facts.h"
 
 namespace {
-
-// Timers may fire a few milliseconds early under Wine; late is bounded only by the machine.
-const DWORD EARLIEST_REFRESH_MS = REFRESH_DELAY_MS - 20;
-const DWORD REFRESH_TIMEOUT_MS = 5000;
-// Long enough for a second refresh, if one were armed, to show.
-const DWORD QUIET_MS = 3 * REFRESH_DELAY_MS;
 
 const int READOUT_BOXES[] = {COLOR_RED_HEX, COLOR_GREEN_HEX, COLOR_BLUE_HEX, COLOR_HEX_TRIPLET};
 
@@ -153,12 +148,13 @@ TEST(Conversion, EveryByteValueAroundDigits)
     }
 }
 
-TEST(Refresh, BurstOfChangesGivesOneRefreshAfterTheFirst)
+// That the refresh follows the first change, not the last, is LaterChangesDoNotPostponeIt.
+TEST(Refresh, BurstOfChangesGivesOneRefreshNoEarlierThanTheDelay)
 {
     HookHost host;
     const DWORD start = GetTickCount();
     host.SetText(COLOR_RED, "10");
-    host.Pump(REFRESH_DELAY_MS / 2);
+    host.Pump(EXPECTED_DELAY_MS / 2);
     host.SetText(COLOR_GREEN, "20");
     host.SetText(COLOR_BLUE, "30");
     for (int id : READOUT_BOXES)
@@ -177,7 +173,7 @@ TEST(Refresh, LaterChangesDoNotPostponeIt)
     HookHost host;
     host.SetText(COLOR_RED, "1");
     // Not pumping lets the timer fall due; the change after it must not push the refresh back.
-    Sleep(REFRESH_DELAY_MS + 100);
+    Sleep(EXPECTED_DELAY_MS + 100);
     const DWORD lateChange = GetTickCount();
     host.SetText(COLOR_BLUE, "3");
     ASSERT_TRUE(WaitForRefreshes(host, 1));

@@ -3,10 +3,9 @@
 
 #include <vector>
 #include "huecode.h"
+#include "test_facts.h"
 
 namespace {
-
-const DWORD START_TIMEOUT_MS = 30000;
 
 struct Search {
     DWORD processId;
@@ -85,6 +84,20 @@ void RunningDialog::SetText(int id, const char *text) const
     SendMessageA(Box(id), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
 }
 
+void RunningDialog::TypeText(int id, const char *text) const
+{
+    SendMessageA(Box(id), EM_SETSEL, 0, -1);
+    for (const char *key = text; *key; ++key)
+        SendMessageA(Box(id), WM_CHAR, static_cast<unsigned char>(*key), 1);
+}
+
+void RunningDialog::PasteText(int id, const char *text) const
+{
+    SendMessageA(Box(id), EM_SETSEL, 0, -1);
+    // Wine marshals the text across processes, as it does for WM_SETTEXT.
+    SendMessageA(Box(id), EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text));
+}
+
 HWND RunningDialog::Focus() const
 {
     GUITHREADINFO info = {};
@@ -102,6 +115,15 @@ bool RunningDialog::WaitForCode(const std::string &code, DWORD timeoutMillisecon
         Sleep(1);
     } while (GetTickCount() - start < timeoutMilliseconds);
     return false;
+}
+
+std::string RunningDialog::WaitForAnyCode(DWORD timeoutMilliseconds) const
+{
+    const DWORD start = GetTickCount();
+    std::string code;
+    while ((code = Text(COLOR_HEX_TRIPLET)).empty() && GetTickCount() - start < timeoutMilliseconds)
+        Sleep(1);
+    return code;
 }
 
 DWORD RunningDialog::WaitForExit(DWORD timeoutMilliseconds) const

@@ -20,10 +20,16 @@ public:
     double StartMilliseconds() const { return startMilliseconds; }
     std::string Text(int id) const;
     void SetText(int id, const char *text) const;
+    // As a person enters text: the box's text selected, then replaced key by key, or pasted over.
+    // Both go through the box's own limits, which SetText bypasses.
+    void TypeText(int id, const char *text) const;
+    void PasteText(int id, const char *text) const;
     // The window of the dialog's thread that has the keyboard focus.
     HWND Focus() const;
     // Waits until the code box shows the given text.
     bool WaitForCode(const std::string &code, DWORD timeoutMilliseconds) const;
+    // Waits until the code box, emptied by the caller, shows a code again; that code, or "".
+    std::string WaitForAnyCode(DWORD timeoutMilliseconds) const;
     // Waits for the process to end; its exit status, or STILL_ACTIVE on time-out.
     DWORD WaitForExit(DWORD timeoutMilliseconds) const;
     void PostKey(WPARAM key) const;

@@ -8,6 +8,7 @@
 #include "huecode.h"
 #include "initial_state.h"
 #include "running_dialog.h"
+#include "test_facts.h"
 
 namespace {
 
@@ -17,8 +18,6 @@ const unsigned WARM_UP_BURSTS = 20;
 // Between clearing the code box and the next burst. A timer left armed by a refresh fires about
 // one delay after it, so within this gap or too early in the next burst, where it shows.
 const DWORD GAP_MS = 50;
-const DWORD EARLIEST_REFRESH_MS = REFRESH_DELAY_MS - 20;
-const DWORD REFRESH_TIMEOUT_MS = 5000;
 // Growth allowed over the whole run, once Wine's own first allocations are made.
 const SIZE_T MEMORY_GROWTH_LIMIT = 64 * 1024;
 
@@ -40,7 +39,7 @@ TEST(Soak, EveryBurstEndsInOneRefreshAndMemoryStaysFlat)
     RunningDialog run;
     ASSERT_NO_FATAL_FAILURE(ExpectInitialState(run));
     static const int DECIMAL_BOXES[] = {COLOR_RED, COLOR_GREEN, COLOR_BLUE};
-    unsigned rgb[3] = {64, 192, 192};
+    unsigned rgb[3] = {INITIAL_RED, INITIAL_GREEN, INITIAL_BLUE};
     std::mt19937 random(1218);
     const unsigned bursts = Bursts();
     SIZE_T baseline = run.Memory().PagefileUsage;
@@ -62,16 +61,14 @@ TEST(Soak, EveryBurstEndsInOneRefreshAndMemoryStaysFlat)
             Sleep(random() % 30);
         }
 
-        std::string code;
-        while ((code = run.Text(COLOR_HEX_TRIPLET)).empty() && GetTickCount() - first < REFRESH_TIMEOUT_MS)
-            Sleep(1);
+        const std::string code = run.WaitForAnyCode(REFRESH_TIMEOUT_MS);
         const DWORD elapsed = GetTickCount() - first;
         ASSERT_EQ(code, Code(rgb)) << "burst " << burst;
         ASSERT_GE(elapsed, EARLIEST_REFRESH_MS) << "burst " << burst << ": refreshed before the delay";
     }
 
     run.SetText(COLOR_HEX_TRIPLET, "");
-    Sleep(3 * REFRESH_DELAY_MS);
+    Sleep(QUIET_MS);
     EXPECT_EQ(run.Text(COLOR_HEX_TRIPLET), "") << "a timer was left armed after the last refresh";
     const SIZE_T final = run.Memory().PagefileUsage;
     EXPECT_LE(final, baseline + MEMORY_GROWTH_LIMIT) << "commit charge grew from " << baseline << " to " << final;
