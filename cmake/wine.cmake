@@ -9,7 +9,7 @@ set(HUECODE_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)
 set(HUECODE_WINE_ENV WINEPREFIX=${HUECODE_WINEPREFIX} WINEARCH=${HUECODE_WINEARCH} WINEDEBUG=-all
     WINEDLLOVERRIDES=mscoree,mshtml=)
 set(HUECODE_IN_PREFIX ${CMAKE_COMMAND} -E env ${HUECODE_WINE_ENV})
-set(HUECODE_WINE ${HUECODE_IN_PREFIX} ${CMAKE_CROSSCOMPILING_EMULATOR})
+set(HUECODE_WINE_RUN ${HUECODE_IN_PREFIX} ${CMAKE_CROSSCOMPILING_EMULATOR})
 
 # The first start of a prefix takes seconds, so it is made once, at build time. Under Xvfb there is
 # no window manager, so Wine is told to draw the dialog's frame itself.
@@ -17,14 +17,24 @@ set(HUECODE_WINEPREFIX_READY ${HUECODE_WINEPREFIX}/huecode-ready)
 add_custom_command(
     OUTPUT ${HUECODE_WINEPREFIX_READY}
     COMMAND ${HUECODE_IN_PREFIX} wineboot -i
-    COMMAND ${HUECODE_WINE} reg add "HKCU\\Software\\Wine\\X11 Driver" /v Managed /d N /f
+    COMMAND ${HUECODE_WINE_RUN} reg add "HKCU\\Software\\Wine\\X11 Driver" /v Managed /d N /f
     COMMAND ${HUECODE_IN_PREFIX} wineserver -w
     COMMAND ${CMAKE_COMMAND} -E touch ${HUECODE_WINEPREFIX_READY}
     COMMENT "Preparing the Wine prefix"
     VERBATIM)
 add_custom_target(wineprefix ALL DEPENDS ${HUECODE_WINEPREFIX_READY})
 
-# A program of this build as Wine sees it, where / is drive Z:.
-function(huecode_wine_path_define target name program)
-    target_compile_definitions(${target} PRIVATE ${name}="Z:$<TARGET_FILE:${program}>")
-endfunction()
+# One wineserver for a whole CTest run, started before CTest lists the tests: every Wine process
+# then starts in milliseconds instead of seconds. Its output, and that of the first Wine process,
+# which starts Wine's background programs, go nowhere: those programs inherit whatever the process
+# that started them had, and CTest would wait for them to close a test's output pipe.
+set(HUECODE_WINESERVER_SCRIPT ${CMAKE_BINARY_DIR}/wineserver-start.cmake)
+file(WRITE ${HUECODE_WINESERVER_SCRIPT} "")
+foreach(command "wineserver;-p30" "${CMAKE_CROSSCOMPILING_EMULATOR};cmd;/c;exit")
+    set(arguments "")
+    foreach(argument IN LISTS HUECODE_IN_PREFIX command)
+        string(APPEND arguments " [==[${argument}]==]")
+    endforeach()
+    file(APPEND ${HUECODE_WINESERVER_SCRIPT}
+        "execute_process(COMMAND${arguments} INPUT_FILE /dev/null OUTPUT_FILE /dev/null ERROR_FILE /dev/null)\n")
+endforeach()

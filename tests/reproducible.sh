@@ -1,19 +1,31 @@
 #!/bin/sh
-# Builds huecode.exe from two copies of the sources in folders of different names and lengths, and
-# checks that both copies and the shipped exe are the same byte for byte.
-# Arguments: source folder, toolchain file, scratch folder, shipped exe.
+# Builds the release zips from two copies of the sources in folders of different names and depths,
+# and checks that both give the same SHA256SUMS and that each holds this build's exe as it is.
+# Arguments: source folder, scratch folder, shipped exe, name of its zip (huecode-1.0.0-win32).
 set -eu
-source=$1 toolchain=$2 scratch=$3 shipped=$4
+source=$1 scratch=$2 shipped=$3 name=$4
 
+# Both copies take the time of the sources' last commit, as copies checked out from it would.
+SOURCE_DATE_EPOCH=$(git -C "$source" log -1 --format=%ct)
+export SOURCE_DATE_EPOCH
 rm -rf "$scratch"
 for copy in a deeper/second-copy; do
     mkdir -p "$scratch/$copy"
-    (cd "$source" && tar cf - CMakeLists.txt cmake src res) | (cd "$scratch/$copy" && tar xf -)
-    cmake -S "$scratch/$copy" -B "$scratch/$copy/build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-        -DCMAKE_BUILD_TYPE=MinSizeRel -DHUECODE_TESTS=OFF >/dev/null
-    cmake --build "$scratch/$copy/build" --target huecode >/dev/null
+    # What a checkout of the working tree holds: tracked files and new ones not ignored.
+    (cd "$source" && git ls-files -z --cached --others --exclude-standard | xargs -0 tar cf -) |
+        (cd "$scratch/$copy" && tar xf -)
+    sh "$scratch/$copy/tools/dist.sh" >/dev/null
 done
-cmp "$scratch/a/build/huecode.exe" "$scratch/deeper/second-copy/build/huecode.exe"
-cmp "$scratch/a/build/huecode.exe" "$shipped"
-echo "reproducible: $(wc -c < "$shipped") bytes, identical in all three builds"
+cmp "$scratch/a/dist/SHA256SUMS" "$scratch/deeper/second-copy/dist/SHA256SUMS"
+for zip in "$scratch"/a/dist/*.zip; do
+    cmp "$zip" "$scratch/deeper/second-copy/dist/${zip##*/}"
+done
+unzip -p "$scratch/a/dist/$name.zip" "$name/huecode.exe" | cmp - "$shipped"
+unzip -Z1 "$scratch/a/dist/$name.zip" | sort | tr '\n' ' ' > "$scratch/members"
+[ "$(cat "$scratch/members")" = "$name/LICENSE $name/README.md $name/huecode.exe " ] || {
+    echo "reproducible: $name.zip holds: $(cat "$scratch/members")" >&2
+    exit 1
+}
+echo "reproducible: $(wc -c < "$shipped") bytes, identical in all three builds; zips:"
+cat "$scratch/a/dist/SHA256SUMS"
 rm -rf "$scratch"

@@ -1,0 +1,23 @@
+#!/bin/sh
+# Opens huecode.exe on the current X display, saves a picture of its dialog once the readout is up,
+# and closes it again. Arguments: the exe and the picture; Wine's settings come from the caller.
+set -eu
+exe=$1 shot=$2
+
+wine "$exe" </dev/null >/dev/null 2>&1 &
+wine_pid=$!
+tries=0
+until geometry=$(xwininfo -name Color 2>/dev/null); do
+    tries=$((tries + 1))
+    [ "$tries" -lt 300 ] || { echo "screenshot: the dialog did not appear" >&2; exit 1; }
+    sleep 0.1
+done
+# The readout follows 200 ms after the dialog's first change; give it ample time.
+sleep 2
+x=$(echo "$geometry" | sed -n 's/.*Absolute upper-left X: *//p')
+y=$(echo "$geometry" | sed -n 's/.*Absolute upper-left Y: *//p')
+w=$(echo "$geometry" | sed -n 's/.*Width: *//p')
+h=$(echo "$geometry" | sed -n 's/.*Height: *//p')
+import -window root -crop "${w}x${h}+${x}+${y}" +repage "$shot"
+wine taskkill /im "$(basename "$exe")" >/dev/null 2>&1 || true
+wait "$wine_pid" || true
