@@ -1,13 +1,17 @@
-# Convenience targets over the CMake presets: `make run` and `make test` install what is missing first.
+# Convenience targets over the CMake presets: each one installs what is missing first.
 PRESETS := i686 x86_64
+JOBS := $(shell nproc 2>/dev/null || echo 2)
 XVFB := xvfb-run -a -s "-screen 0 1024x768x24"
+# CMake's own make would otherwise announce every folder it enters.
+MAKEFLAGS += --no-print-directory
 
 # cppcheck with Windows' ANSI types and functions; unusedFunction is left out because WinMain and
 # the hook are called by the system.
 CPPCHECK := cppcheck --enable=warning,style,performance,portability --std=c++17 --platform=win32A \
 	--library=windows -I src --inline-suppr --error-exitcode=1 --quiet
+ACTION_VALIDATOR := build/tools/node_modules/.bin/action-validator
 
-.PHONY: all deps build run test lint soak bench clean
+.PHONY: all deps build run test $(PRESETS:%=test-%) lint soak bench matrix dist clean
 
 all: build
 
@@ -16,33 +20,55 @@ deps:
 
 build: deps
 	@for preset in $(PRESETS); do \
-		cmake --preset $$preset >/dev/null && cmake --build --preset $$preset || exit 1; \
+		cmake --preset $$preset >/dev/null && cmake --build --preset $$preset --parallel $(JOBS) || exit 1; \
 	done
 
+# Only the exe and the Wine prefix it runs in: no tests, no GoogleTest.
 run: deps
-	cmake --preset i686 >/dev/null && cmake --build --preset i686
-	sh tools/run.sh build/i686
+	@cmake --preset i686 >/dev/null && cmake --build --preset i686 --parallel $(JOBS) --target huecode wineprefix
+	@sh tools/run.sh build/i686
 
+# Both builds at once, each on a virtual display and in a Wine prefix of its own; their outputs
+# are shown one after the other. A machine of fewer than four cores takes them in turn, so that
+# the timing tests of one are not slowed by the other.
+TEST_JOBS := $(shell [ $(JOBS) -ge 4 ] && echo 2 || echo 1)
 test: build
-	@for preset in $(PRESETS); do \
-		$(XVFB) ctest --preset $$preset || exit 1; \
-	done
+	@$(MAKE) -j$(TEST_JOBS) -O $(PRESETS:%=test-%)
+
+$(PRESETS:%=test-%): test-%:
+	@$(XVFB) ctest --preset $*
 
 soak: build
 	@for preset in $(PRESETS); do \
-		HUECODE_SOAK_BURSTS=2000 $(XVFB) ctest --preset $$preset -R '^Soak\.' || exit 1; \
+		HUECODE_SOAK_BURSTS=2000 $(XVFB) ctest --preset $$preset -L soak || exit 1; \
 	done
 
 # The shipped 32-bit exe only: the figures compare it with a bare dialog, not the two builds.
 bench: build
-	$(XVFB) cmake --build --preset i686 --target bench
+	@$(XVFB) cmake --build --preset i686 --target bench
 
-lint: build
+# The end-to-end tests once per locale, DPI and colour depth, for both builds.
+matrix: build
+	@status=0; for preset in $(PRESETS); do \
+		sh tools/matrix.sh build/$$preset || status=1; \
+	done; exit $$status
+
+dist: deps
+	@sh tools/dist.sh
+
+# clang-tidy counts the warnings that it hides in system headers; only real findings are shown.
+lint: build $(ACTION_VALIDATOR)
 	@for preset in $(PRESETS); do \
-		clang-tidy --quiet -p build/$$preset src/*.cpp || exit 1; \
+		out=$$(clang-tidy --quiet -p build/$$preset src/*.cpp 2>&1) || { printf '%s\n' "$$out"; exit 1; }; \
+		printf '%s\n' "$$out" | grep -v -e '^[0-9]* warnings\? generated\.$$' -e '^$$' || true; \
 	done
-	$(CPPCHECK) src
+	@$(CPPCHECK) src
+	@$(ACTION_VALIDATOR) .github/workflows/ci.yml
 	@echo "lint: clean"
 
+$(ACTION_VALIDATOR):
+	@npm install --silent --no-save --no-audit --no-fund --prefix build/tools @action-validator/cli@0.6.0 \
+		@action-validator/core@0.6.0
+
 clean:
-	rm -rf build
+	rm -rf build dist

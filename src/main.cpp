@@ -18,6 +18,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE /*previous*/, LPSTR /*commandLi
     chooseColorRecord.lCustData = 0;
     chooseColorRecord.lpfnHook = ColorHookProc;
     chooseColorRecord.lpTemplateName = TEMPLATE_NAME;
-    // The hook refuses OK, so the dialog ends only by cancellation and this is 0.
+    // The hook refuses the OK that Enter sends, so a user can only cancel and this is 0. Another
+    // program may still send OK with another notification code, which the dialog takes: then 1.
     return ChooseColorA(&chooseColorRecord);
 }

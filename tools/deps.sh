@@ -1,28 +1,65 @@
 #!/bin/sh
-# Installs the Debian or Ubuntu packages that building, running and testing need, if any is missing.
+# Installs the Debian or Ubuntu packages and the glibc locales that building, running and testing
+# need, if any is missing: as root, or through sudo. Without either, prints the commands to run.
 set -eu
 
 packages="cmake make g++-mingw-w64-i686 g++-mingw-w64-x86-64 googletest wine wine32:i386 wine64
-    xvfb xauth x11-utils fonts-wine imagemagick clang-tidy cppcheck"
+    xvfb xauth x11-utils fonts-wine imagemagick file zip unzip locales clang-tidy cppcheck"
+# The configuration matrix runs the tests under these. Wine takes a locale's code page only when
+# glibc has that locale, and Debian generates none but the one chosen at installation.
+locales="en_US zh_TW ja_JP ru_RU tr_TR"
 
 missing=""
 for package in $packages; do
     status=$(dpkg-query -W -f='${db:Status-Status}' "$package" 2>/dev/null || true)
     [ "$status" = installed ] || missing="$missing $package"
 done
-[ -n "$missing" ] || exit 0
+# make lint fetches its workflow validator from the npm registry.
+command -v npm >/dev/null 2>&1 || missing="$missing npm"
+missing_locales=""
+for name in $locales; do
+    locale -a 2>/dev/null | grep -qix "$name\.utf-\{0,1\}8" || missing_locales="$missing_locales $name"
+done
+[ -n "$missing$missing_locales" ] || exit 0
 
 if ! command -v apt-get >/dev/null 2>&1; then
-    echo "deps: missing:$missing; this script knows only apt-get" >&2
+    echo "deps: missing:$missing${missing_locales:+; locales:$missing_locales}; this script knows only apt-get" >&2
     exit 1
 fi
-sudo=""
-[ "$(id -u)" -eq 0 ] || sudo=sudo
-echo "deps: installing$missing"
-# wine32 is an i386 package, so the machine must take i386 packages first.
-if ! dpkg --print-foreign-architectures | grep -qx i386; then
-    $sudo dpkg --add-architecture i386
+
+# One command a line, exactly as it is to be run as root.
+steps=""
+if [ -n "$missing" ]; then
+    # wine32 is an i386 package, so the machine must take i386 packages first.
+    if ! dpkg --print-foreign-architectures 2>/dev/null | grep -qx i386; then
+        steps="dpkg --add-architecture i386"
+    fi
+    steps="$steps
+apt-get update -q
+env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends$missing"
 fi
-$sudo apt-get update -q
-# shellcheck disable=SC2086 # the package list is meant to split
-$sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends $missing
+for name in $missing_locales; do
+    steps="$steps
+localedef -i $name -f UTF-8 $name.UTF-8"
+done
+
+if [ "$(id -u)" -eq 0 ]; then
+    sudo=""
+elif command -v sudo >/dev/null 2>&1; then
+    sudo=sudo
+else
+    echo "deps: missing:$missing${missing_locales:+; locales:$missing_locales}" >&2
+    echo "deps: this needs root, and there is no sudo; run these as root, then try again:" >&2
+    printf '%s\n' "$steps" | sed '/^$/d; s/^/    /' >&2
+    exit 1
+fi
+echo "deps: installing$missing${missing_locales:+; locales:$missing_locales}"
+newline='
+'
+IFS=$newline
+for step in $steps; do
+    [ -n "$step" ] || continue
+    IFS=' '
+    # shellcheck disable=SC2086 # each step is meant to split into its words
+    $sudo $step
+done

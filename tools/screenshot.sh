@@ -20,4 +20,11 @@ w=$(echo "$geometry" | sed -n 's/.*Width: *//p')
 h=$(echo "$geometry" | sed -n 's/.*Height: *//p')
 import -window root -crop "${w}x${h}+${x}+${y}" +repage "$shot"
 wine taskkill /im "$(basename "$exe")" >/dev/null 2>&1 || true
+# Wine 8's 64-bit taskkill does not find the process; then the prefix's programs are ended.
+tries=0
+while kill -0 "$wine_pid" 2>/dev/null; do
+    tries=$((tries + 1))
+    [ "$tries" -lt 100 ] || { wineserver -k 2>/dev/null || true; break; }
+    sleep 0.1
+done
 wait "$wine_pid" || true
