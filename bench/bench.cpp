@@ -8,12 +8,12 @@
 #include <vector>
 #include "huecode.h"
 #include "running_dialog.h"
+#include "test_facts.h"
 
 namespace {
 
 const int RUNS = 15;
 const int CHANGES = 60;
-const double TIMEOUT_MS = 30000;
 // After the dialog shows: long enough for huecode's first refresh and for the page-in to settle.
 const DWORD SETTLE_MS = 1000;
 
@@ -46,13 +46,33 @@ std::vector<double> MeasureLatencies()
         const double changed = NowMilliseconds();
         run.SetText(COLOR_RED, std::to_string(red).c_str());
         // Polling only near the expected time keeps the probe from loading the dialog's thread.
-        Sleep(REFRESH_DELAY_MS - 20);
-        while (run.Text(COLOR_HEX_TRIPLET) != code && NowMilliseconds() - changed < TIMEOUT_MS)
+        Sleep(EARLIEST_REFRESH_MS);
+        while (run.Text(COLOR_HEX_TRIPLET) != code && NowMilliseconds() - changed < REFRESH_TIMEOUT_MS)
             ;
-        latencies.push_back(NowMilliseconds() - changed - REFRESH_DELAY_MS);
+        latencies.push_back(NowMilliseconds() - changed - EXPECTED_DELAY_MS);
         Sleep(50);
     }
     return latencies;
+}
+
+// The platform's own lateness: a bare 200 ms timer on a window of this process, measured from the
+// call that sets it to its message, less the delay. The readout's lateness beyond this is ours.
+std::vector<double> MeasureTimerLateness()
+{
+    HWND window = CreateWindowExA(0, "STATIC", "", 0, 0, 0, 0, 0, NULL, NULL, NULL, NULL);
+    std::vector<double> lateness;
+    for (int i = 0; i < CHANGES; ++i) {
+        const double set = NowMilliseconds();
+        SetTimer(window, 1, EXPECTED_DELAY_MS, NULL);
+        MSG msg;
+        while (GetMessageA(&msg, NULL, 0, 0) > 0 && !(msg.message == WM_TIMER && msg.hwnd == window))
+            DispatchMessageA(&msg);
+        lateness.push_back(NowMilliseconds() - set - EXPECTED_DELAY_MS);
+        KillTimer(window, 1);
+        Sleep(50);
+    }
+    DestroyWindow(window);
+    return lateness;
 }
 
 } // namespace
@@ -73,14 +93,20 @@ int main()
         }
     }
     const std::vector<double> latencies = MeasureLatencies();
+    const double timer = Median(MeasureTimerLateness());
+    const double readout = Median(latencies);
 
     const double startH = Median(startHue), startB = Median(startBare);
     const double memoryH = Median(memoryHue), memoryB = Median(memoryBare);
-    std::printf("%d alternating runs each, %d changes; medians\n\n", RUNS, CHANGES);
+    std::printf("%d alternating runs each, %d changes, %d bare timers; medians\n\n", RUNS, CHANGES, CHANGES);
     std::printf("| measure | huecode | bare dialog | ratio | target |\n");
     std::printf("|---|---|---|---|---|\n");
     std::printf("| start to visible dialog | %.1f ms | %.1f ms | %.3f | <= 1.05 |\n", startH, startB, startH / startB);
     std::printf("| peak working set | %.0f KiB | %.0f KiB | %.3f | <= 1.02 |\n", memoryH, memoryB, memoryH / memoryB);
-    std::printf("| change to readout, beyond %d ms | %.2f ms | | | <= 5 ms |\n", REFRESH_DELAY_MS, Median(latencies));
+    std::printf("| change to readout, beyond %lu ms | %.2f ms | | | <= 5 ms |\n",
+                static_cast<unsigned long>(EXPECTED_DELAY_MS), readout);
+    std::printf("| bare %lu ms timer, beyond it (yardstick) | %.2f ms | | | |\n",
+                static_cast<unsigned long>(EXPECTED_DELAY_MS), timer);
+    std::printf("| readout beyond the yardstick | %.2f ms | | | |\n", readout - timer);
     return 0;
 }
