@@ -12,3 +12,6 @@ endif()
 function(huecode_program_path target scope name program)
     target_compile_definitions(${target} ${scope} ${name}="${HUECODE_PATH_PREFIX}$<TARGET_FILE:${program}>")
 endfunction()
+
+# The tests and the benchmark: warnings are errors there too.
+set(HUECODE_TEST_WARNINGS -Wall -Wextra -Werror)
