@@ -11,15 +11,11 @@ set(HUECODE_WINE_ENV WINEPREFIX=${HUECODE_WINEPREFIX} WINEARCH=${HUECODE_WINEARC
 set(HUECODE_IN_PREFIX ${CMAKE_COMMAND} -E env ${HUECODE_WINE_ENV})
 set(HUECODE_WINE_RUN ${HUECODE_IN_PREFIX} ${CMAKE_CROSSCOMPILING_EMULATOR})
 
-# The first start of a prefix takes seconds, so it is made once, at build time. Under Xvfb there is
-# no window manager, so Wine is told to draw the dialog's frame itself.
+# The first start of a prefix takes seconds, so it is made once, at build time.
 set(HUECODE_WINEPREFIX_READY ${HUECODE_WINEPREFIX}/huecode-ready)
 add_custom_command(
     OUTPUT ${HUECODE_WINEPREFIX_READY}
-    COMMAND ${HUECODE_IN_PREFIX} wineboot -i
-    COMMAND ${HUECODE_WINE_RUN} reg add "HKCU\\Software\\Wine\\X11 Driver" /v Managed /d N /f
-    COMMAND ${HUECODE_IN_PREFIX} wineserver -w
-    COMMAND ${CMAKE_COMMAND} -E touch ${HUECODE_WINEPREFIX_READY}
+    COMMAND ${HUECODE_IN_PREFIX} sh ${PROJECT_SOURCE_DIR}/tools/prefix.sh
     COMMENT "Preparing the Wine prefix"
     VERBATIM)
 add_custom_target(wineprefix ALL DEPENDS ${HUECODE_WINEPREFIX_READY})

@@ -50,19 +50,13 @@ run_configuration() {
     [ "$depth" != 24 ] || bpp=32
     export LANG="$locale.UTF-8" LC_ALL="$locale.UTF-8" WINEPREFIX="$dir/prefix"
     export HUECODE_EXPECT_ACP="$(code_page "$locale")" HUECODE_EXPECT_DPI="$dpi" HUECODE_EXPECT_BPP="$bpp"
-    if ! locale -a | grep -qix "$locale.utf-\?8"; then
+    if ! locale -a | grep -qix "$locale\.utf-\{0,1\}8"; then
         echo "no glibc locale $locale.UTF-8 (make deps makes it)" >"$dir/result"
         return
     fi
     if [ ! -f "$WINEPREFIX/huecode-ready" ]; then
         rm -rf "$WINEPREFIX"
-        {
-            wineboot -i
-            wine reg add "HKCU\\Software\\Wine\\X11 Driver" /v Managed /d N /f
-            wine reg add "HKLM\\System\\CurrentControlSet\\Hardware Profiles\\Current\\Software\\Fonts" \
-                /v LogPixels /t REG_DWORD /d "$dpi" /f
-            wineserver -w
-        } >"$dir/prefix.log" 2>&1 </dev/null && touch "$WINEPREFIX/huecode-ready"
+        sh "$tools/prefix.sh" "$dpi" >"$dir/prefix.log" 2>&1 </dev/null || true
     fi
     if MATRIX_INSIDE=1 xvfb-run -a -n "$display" -s "-screen 0 1024x768x$depth" sh "$0" "$build" "$dir" </dev/null; then
         echo "passed" >"$dir/result"
@@ -71,11 +65,16 @@ run_configuration() {
     fi
 }
 
-for configuration in "$@"; do
+# Sets locale, dpi, depth and dir from one locale:dpi:depth.
+parse_configuration() {
     IFS=: read -r locale dpi depth <<EOF
-$configuration
+$1
 EOF
     dir="$build/matrix/$locale-$dpi-$depth"
+}
+
+for configuration in "$@"; do
+    parse_configuration "$configuration"
     mkdir -p "$dir"
     rm -f "$dir/result" "$dir/huecode.png"
     run_configuration "$locale" "$dpi" "$depth" "$dir" "$display" &
@@ -87,10 +86,7 @@ failed=0
 echo "| build | locale | code page | DPI | colour depth | result | screenshot |"
 echo "|---|---|---|---|---|---|---|"
 for configuration in "$@"; do
-    IFS=: read -r locale dpi depth <<EOF
-$configuration
-EOF
-    dir="$build/matrix/$locale-$dpi-$depth"
+    parse_configuration "$configuration"
     result=$(cat "$dir/result" 2>/dev/null || echo "FAILED: no result")
     [ "$result" = passed ] || failed=1
     echo "| $arch | $locale | $(code_page "$locale") | $dpi | $depth | $result | $dir/huecode.png |"
