@@ -1,4 +1,5 @@
-# Convenience targets over the CMake presets: each one installs what is missing first.
+# Convenience targets over the CMake presets: each one first installs what it is missing of its own
+# groups of packages (tools/deps.sh).
 PRESETS := i686 x86_64
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 XVFB := xvfb-run -a -s "-screen 0 1024x768x24"
@@ -11,28 +12,36 @@ CPPCHECK := cppcheck --enable=warning,style,performance,portability --std=c++17 
 	--library=windows -I src --inline-suppr --error-exitcode=1 --quiet
 ACTION_VALIDATOR := build/tools/node_modules/.bin/action-validator
 
-.PHONY: all deps build run test $(PRESETS:%=test-%) lint soak bench matrix dist clean
+.PHONY: all deps build run test $(PRESETS:%=test-%) lint lint-deps soak bench matrix dist clean
 
 all: build
 
+# Everything that any target needs.
 deps:
 	@sh tools/deps.sh
 
-build: deps
+# Both builds with their tests and benchmark.
+build:
+	@sh tools/deps.sh run test
 	@for preset in $(PRESETS); do \
-		cmake --preset $$preset >/dev/null && cmake --build --preset $$preset --parallel $(JOBS) || exit 1; \
+		cmake --preset $$preset -DHUECODE_TESTS=ON >/dev/null && \
+			cmake --build --preset $$preset --parallel $(JOBS) || exit 1; \
 	done
 
 # Only the exe and the Wine prefix it runs in: no tests, no GoogleTest.
-run: deps
-	@cmake --preset i686 >/dev/null && cmake --build --preset i686 --parallel $(JOBS) --target huecode wineprefix
+run:
+	@sh tools/deps.sh run
+	@cmake --preset i686 -DHUECODE_TESTS=OFF >/dev/null && \
+		cmake --build --preset i686 --parallel $(JOBS) --target huecode wineprefix
 	@sh tools/run.sh build/i686
 
 # Both builds at once, each on a virtual display and in a Wine prefix of its own; their outputs
 # are shown one after the other. A machine of fewer than four cores takes them in turn, so that
 # the timing tests of one are not slowed by the other.
 TEST_JOBS := $(shell [ $(JOBS) -ge 4 ] && echo 2 || echo 1)
+# A test builds the release zips too.
 test: build
+	@sh tools/deps.sh dist
 	@$(MAKE) -j$(TEST_JOBS) -O $(PRESETS:%=test-%)
 
 $(PRESETS:%=test-%): test-%:
@@ -53,11 +62,12 @@ matrix: build
 		sh tools/matrix.sh build/$$preset || status=1; \
 	done; exit $$status
 
-dist: deps
+dist:
+	@sh tools/deps.sh run dist
 	@sh tools/dist.sh
 
 # clang-tidy counts the warnings that it hides in system headers; only real findings are shown.
-lint: build $(ACTION_VALIDATOR)
+lint: build lint-deps $(ACTION_VALIDATOR)
 	@for preset in $(PRESETS); do \
 		out=$$(clang-tidy --quiet -p build/$$preset src/*.cpp 2>&1) || { printf '%s\n' "$$out"; exit 1; }; \
 		printf '%s\n' "$$out" | grep -v -e '^[0-9]* warnings\? generated\.$$' -e '^$$' || true; \
@@ -66,7 +76,10 @@ lint: build $(ACTION_VALIDATOR)
 	@$(ACTION_VALIDATOR) .github/workflows/ci.yml
 	@echo "lint: clean"
 
-$(ACTION_VALIDATOR):
+lint-deps:
+	@sh tools/deps.sh lint
+
+$(ACTION_VALIDATOR): | lint-deps
 	@npm install --silent --no-save --no-audit --no-fund --prefix build/tools @action-validator/cli@0.6.0 \
 		@action-validator/core@0.6.0
 

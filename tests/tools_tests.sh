@@ -23,7 +23,7 @@ run-without-display)
     grep -q 'cannot open display ":9999"' "$scratch/out" || fail "did not name the display"
     grep -q 'DISPLAY= make run' "$scratch/out" || fail "did not say how to run headless"
     ;;
-deps-without-root)
+deps-without-root|deps-run-group)
     # Neither root nor sudo, and packages missing: the commands to run as root, and nothing tried.
     mkdir "$scratch/bin"
     for tool in grep sed; do
@@ -35,16 +35,30 @@ deps-without-root)
     printf '#!/bin/sh\necho C; echo POSIX\n' >"$scratch/bin/locale"
     printf '#!/bin/sh\ntouch "%s/apt-get-ran"\nexit 1\n' "$scratch" >"$scratch/bin/apt-get"
     chmod +x "$scratch/bin"/*
-    if PATH="$scratch/bin" /bin/sh "$source/tools/deps.sh" >"$scratch/out" 2>&1; then
+    groups=""
+    [ "$case_name" = deps-without-root ] || groups=run
+    # shellcheck disable=SC2086 # no group, or one
+    if PATH="$scratch/bin" /bin/sh "$source/tools/deps.sh" $groups >"$scratch/out" 2>&1; then
         fail "succeeded with packages missing"
     fi
     [ ! -e "$scratch/apt-get-ran" ] || fail "ran apt-get without root"
     ! grep -q 'not found' "$scratch/out" || fail "tried a missing command"
     grep -q 'no sudo; run these as root' "$scratch/out" || fail "did not say what to do"
     grep -qx '    dpkg --add-architecture i386' "$scratch/out" || fail "did not add the i386 architecture"
-    grep -qx '    env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends .* wine32:i386 .*' \
-        "$scratch/out" || fail "did not give the apt-get command"
-    grep -qx '    localedef -i zh_TW -f UTF-8 zh_TW.UTF-8' "$scratch/out" || fail "did not give the locales"
+    install='    env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends'
+    grep -qx "$install .* wine32:i386 .*" "$scratch/out" || fail "did not give the apt-get command"
+    if [ "$case_name" = deps-without-root ]; then
+        for package in g++-mingw-w64-x86-64 googletest xdotool clang-tidy npm zip; do
+            grep -q "^$install .* $package\( \|\$\)" "$scratch/out" || fail "left out $package"
+        done
+        grep -qx '    localedef -i zh_TW -f UTF-8 zh_TW.UTF-8' "$scratch/out" || fail "did not give the locales"
+    else
+        # Running the exe needs no second compiler, no tests, no linters and no locales.
+        for package in g++-mingw-w64-x86-64 googletest wine64 locales xdotool clang-tidy cppcheck npm zip; do
+            ! grep -q "^$install .* $package\( \|\$\)" "$scratch/out" || fail "asked for $package to run"
+        done
+        ! grep -q localedef "$scratch/out" || fail "asked for locales to run"
+    fi
     ;;
 *)
     echo "tools: no case $case_name" >&2

@@ -11,7 +11,8 @@ export TZ=UTC LC_ALL=C
 rm -rf dist
 mkdir -p dist/stage
 for preset in i686 x86_64; do
-    cmake --preset "$preset" >/dev/null
+    # The exe alone: no tests, so no GoogleTest needed.
+    cmake --preset "$preset" -DHUECODE_TESTS=OFF >/dev/null
     cmake --build --preset "$preset" --target huecode >/dev/null
     # The name, version included, is the one CPack would give the zip.
     name=$(sed -n 's/^set(CPACK_PACKAGE_FILE_NAME "\(.*\)")$/\1/p' "build/$preset/CPackConfig.cmake")
