@@ -11,11 +11,14 @@ set(HUECODE_WINE_ENV WINEPREFIX=${HUECODE_WINEPREFIX} WINEARCH=${HUECODE_WINEARC
 set(HUECODE_IN_PREFIX ${CMAKE_COMMAND} -E env ${HUECODE_WINE_ENV})
 set(HUECODE_WINE_RUN ${HUECODE_IN_PREFIX} ${CMAKE_CROSSCOMPILING_EMULATOR})
 
-# The first start of a prefix takes seconds, so it is made once, at build time.
+# The first start of a prefix takes seconds, so it is made once, at build time, and made anew
+# whenever the script that makes it changes.
 set(HUECODE_WINEPREFIX_READY ${HUECODE_WINEPREFIX}/huecode-ready)
 add_custom_command(
     OUTPUT ${HUECODE_WINEPREFIX_READY}
+    COMMAND ${CMAKE_COMMAND} -E rm -rf ${HUECODE_WINEPREFIX}
     COMMAND ${HUECODE_IN_PREFIX} sh ${PROJECT_SOURCE_DIR}/tools/prefix.sh
+    DEPENDS ${PROJECT_SOURCE_DIR}/tools/prefix.sh
     COMMENT "Preparing the Wine prefix"
     VERBATIM)
 add_custom_target(wineprefix ALL DEPENDS ${HUECODE_WINEPREFIX_READY})

@@ -179,4 +179,93 @@ TEST(Environment, IsTheOneAskedFor)
         GTEST_SKIP() << "no configuration asked for";
 }
 
+struct SelectedFont {
+    std::string face;
+    TEXTMETRICA metrics;
+};
+
+SelectedFont SelectFont(HDC dc, HFONT font)
+{
+    SelectedFont selected = {};
+    HGDIOBJ old = SelectObject(dc, font);
+    char face[LF_FACESIZE] = "";
+    GetTextFaceA(dc, sizeof face, face);
+    selected.face = face;
+    GetTextMetricsA(dc, &selected.metrics);
+    SelectObject(dc, old);
+    return selected;
+}
+
+bool SameMetrics(const TEXTMETRICA &a, const TEXTMETRICA &b)
+{
+    return a.tmHeight == b.tmHeight && a.tmAveCharWidth == b.tmAveCharWidth &&
+           a.tmMaxCharWidth == b.tmMaxCharWidth && a.tmWeight == b.tmWeight &&
+           a.tmPitchAndFamily == b.tmPitchAndFamily && a.tmCharSet == b.tmCharSet;
+}
+
+// The face that a window's font selects into a DC. Wine names a font found through a substitute
+// by the name asked for ("Helv"), so that font is also compared with MS Sans Serif asked for by
+// name, which Wine names by what it found.
+std::string SelectedFace(HWND window)
+{
+    HFONT font = reinterpret_cast<HFONT>(SendMessageA(window, WM_GETFONT, 0, 0));
+    LOGFONTA asked = {};
+    GetObjectA(font, sizeof asked, &asked);
+    lstrcpyA(asked.lfFaceName, "MS Sans Serif");
+    HFONT sansSerif = CreateFontIndirectA(&asked);
+    HDC dc = GetDC(window);
+    const SelectedFont selected = SelectFont(dc, font);
+    const SelectedFont reference = SelectFont(dc, sansSerif);
+    ReleaseDC(window, dc);
+    DeleteObject(sansSerif);
+    if (reference.face == "MS Sans Serif" && SameMetrics(selected.metrics, reference.metrics))
+        return reference.face;
+    return selected.face;
+}
+
+// On WM_INITDIALOG: the face of the dialog's font, into the record's lCustData; then the dialog
+// is cancelled.
+UINT_PTR CALLBACK RecordFontFace(HWND dialog, UINT message, WPARAM, LPARAM lParam)
+{
+    if (message != WM_INITDIALOG)
+        return 0;
+    *reinterpret_cast<std::string *>(reinterpret_cast<CHOOSECOLORA *>(lParam)->lCustData) = SelectedFace(dialog);
+    PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+    return 0;
+}
+
+// The colour dialog built from huecode.exe's own template in this process, where its font can be
+// looked at: GDI handles do not cross processes.
+std::string DialogFontFace()
+{
+    HMODULE exe = LoadLibraryExA(HUECODE_EXE, NULL, LOAD_LIBRARY_AS_DATAFILE);
+    if (!exe)
+        return "(huecode.exe not loaded)";
+    static COLORREF custom[16];
+    std::string face = "(no WM_INITDIALOG)";
+    CHOOSECOLORA record = {};
+    record.lStructSize = sizeof record;
+    record.hInstance = reinterpret_cast<HWND>(exe);
+    record.lpCustColors = custom;
+    record.Flags = CC_FULLOPEN | CC_ENABLEHOOK | CC_ENABLETEMPLATE;
+    record.lCustData = reinterpret_cast<LPARAM>(&face);
+    record.lpfnHook = RecordFontFace;
+    record.lpTemplateName = "CHOOSECOLOR";
+    ChooseColorA(&record);
+    FreeLibrary(exe);
+    return face;
+}
+
+// The template's "Helv" is Wine's MS Sans Serif, a face with Windows' metrics, once the prefix
+// holds Wine's own fonts; a prefix as Debian makes it has none and falls back to a wider face.
+TEST(Environment, DialogFontIsTheOneAskedFor)
+{
+    const char *fonts = std::getenv("HUECODE_EXPECT_FONTS");
+    const std::string face = DialogFontFace();
+    if (fonts && std::string(fonts) == "system")
+        EXPECT_NE(face, "MS Sans Serif");
+    else
+        EXPECT_EQ(face, "MS Sans Serif");
+}
+
 } // namespace

@@ -1,15 +1,18 @@
 #!/bin/sh
-# Runs the end-to-end tests of one build once per configuration (locale, DPI, colour depth), each in
-# a Wine prefix of its own made under that locale and on a virtual screen of that depth, and prints
-# a table row per configuration with its result and a screenshot of the dialog.
-# Arguments: the build folder, then configurations as locale:dpi:depth (all of them when none).
+# Runs the end-to-end tests of one build once per configuration (locale, DPI, colour depth, fonts),
+# each in a Wine prefix of its own made under that locale and on a virtual screen of that depth,
+# and prints a table row per configuration with its result and a screenshot of the dialog.
+# Arguments: the build folder, then configurations as locale:dpi:depth[:fonts], where fonts is wine
+# (Wine's own, the default) or system (the prefix as Debian makes it); all of them when none.
+# MATRIX_DISK_MB bounds the disk that the rows' prefixes take at once (default 7000).
 set -eu
 
 tools=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "$1" && pwd)
 shift
 [ $# -gt 0 ] || set -- en_US:96:24 zh_TW:96:24 ja_JP:96:24 ru_RU:96:24 tr_TR:96:24 \
-    en_US:120:24 en_US:144:24 en_US:192:24 en_US:96:16 zh_TW:144:24
+    en_US:120:24 en_US:144:24 en_US:192:24 en_US:96:16 zh_TW:144:24 \
+    en_US:96:24:system en_US:144:24:system zh_TW:96:24:system zh_TW:144:24:system
 
 # The ANSI code page that Wine must take from each locale.
 code_page() {
@@ -42,53 +45,101 @@ case $(file -b "$build/huecode.exe") in
 esac
 export WINEARCH=$arch WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 
-# One configuration, in the background; its result goes to $dir/result.
+# Sets locale, dpi, depth, fonts and dir from one locale:dpi:depth[:fonts].
+parse_configuration() {
+    IFS=: read -r locale dpi depth fonts <<EOF
+$1
+EOF
+    fonts=${fonts:-wine}
+    dir="$build/matrix/$locale-$dpi-$depth-$fonts"
+}
+
+# One configuration, in the background; its result goes to $dir/result. Its prefix goes when it is
+# done; its logs and screenshot stay.
 run_configuration() {
-    locale=$1 dpi=$2 depth=$3 dir=$4 display=$5
+    locale=$1 dpi=$2 depth=$3 fonts=$4 dir=$5 display=$6
     # Wine reports a 24-bit screen as 32 bits a pixel.
     bpp=$depth
     [ "$depth" != 24 ] || bpp=32
     export LANG="$locale.UTF-8" LC_ALL="$locale.UTF-8" WINEPREFIX="$dir/prefix"
     export HUECODE_EXPECT_ACP="$(code_page "$locale")" HUECODE_EXPECT_DPI="$dpi" HUECODE_EXPECT_BPP="$bpp"
+    export HUECODE_EXPECT_FONTS="$fonts"
     if ! locale -a | grep -qix "$locale\.utf-\{0,1\}8"; then
         echo "no glibc locale $locale.UTF-8 (make deps makes it)" >"$dir/result"
         return
     fi
-    if [ ! -f "$WINEPREFIX/huecode-ready" ]; then
-        rm -rf "$WINEPREFIX"
-        sh "$tools/prefix.sh" "$dpi" >"$dir/prefix.log" 2>&1 </dev/null || true
-    fi
-    if MATRIX_INSIDE=1 xvfb-run -a -n "$display" -s "-screen 0 1024x768x$depth" sh "$0" "$build" "$dir" </dev/null; then
+    rm -rf "$WINEPREFIX"
+    if ! sh "$tools/prefix.sh" "$dpi" "$fonts" >"$dir/prefix.log" 2>&1 </dev/null; then
+        echo "FAILED: no prefix, see $dir/prefix.log" >"$dir/result"
+    elif MATRIX_INSIDE=1 xvfb-run -a -n "$display" -s "-screen 0 1024x768x$depth" sh "$0" "$build" "$dir" </dev/null; then
         echo "passed" >"$dir/result"
     else
         echo "FAILED: see $dir/tests.log" >"$dir/result"
     fi
+    wineserver -k 2>/dev/null || true
+    rm -rf "$WINEPREFIX"
 }
 
-# Sets locale, dpi, depth and dir from one locale:dpi:depth.
-parse_configuration() {
-    IFS=: read -r locale dpi depth <<EOF
-$1
-EOF
-    dir="$build/matrix/$locale-$dpi-$depth"
-}
+# As many rows at once as their prefixes fit in the disk bound and in what is free, each taken to
+# be as large as the build's own prefix, and no more than there are cores.
+row_kb=$(du -sk "$build/wineprefix" 2>/dev/null | cut -f1)
+[ -n "$row_kb" ] && [ "$row_kb" -gt 0 ] || row_kb=1500000
+budget_kb=$((${MATRIX_DISK_MB:-7000} * 1024))
+mkdir -p "$build/matrix"
+free_kb=$(df -Pk "$build/matrix" | awk 'NR == 2 { print $4 }')
+[ "$((free_kb - 1048576))" -ge "$budget_kb" ] || budget_kb=$((free_kb - 1048576))
+jobs=$((budget_kb / row_kb))
+cores=$(nproc 2>/dev/null || echo 2)
+[ "$jobs" -le "$cores" ] || jobs=$cores
+if [ "$jobs" -lt 1 ]; then
+    echo "matrix: $((free_kb / 1024)) MB free, not enough for one prefix of $((row_kb / 1024)) MB" >&2
+    exit 1
+fi
 
+# The matrix folder's largest size while the rows run, sampled each second.
+sampling="$build/matrix/sampling" peak_file="$build/matrix/peak-kb"
+touch "$sampling"
+echo 0 >"$peak_file"
+(
+    peak=0
+    while [ -e "$sampling" ]; do
+        used=$(du -sk "$build/matrix" 2>/dev/null | cut -f1)
+        [ "${used:-0}" -le "$peak" ] || { peak=$used; echo "$peak" >"$peak_file"; }
+        sleep 1
+    done
+) &
+sampler=$!
+
+# In turns of as many rows as run at once.
+rows="" running=0
 for configuration in "$@"; do
     parse_configuration "$configuration"
     mkdir -p "$dir"
     rm -f "$dir/result" "$dir/huecode.png"
-    run_configuration "$locale" "$dpi" "$depth" "$dir" "$display" &
+    run_configuration "$locale" "$dpi" "$depth" "$fonts" "$dir" "$display" &
+    rows="$rows $!" running=$((running + 1))
     display=$((display + 10))
+    if [ "$running" -ge "$jobs" ]; then
+        # shellcheck disable=SC2086 # one process id a word
+        wait $rows || true
+        rows="" running=0
+    fi
 done
-wait
+# shellcheck disable=SC2086
+wait $rows || true
+rm -f "$sampling"
+wait "$sampler" || true
+peak_kb=$(cat "$peak_file")
+rm -f "$peak_file"
 
 failed=0
-echo "| build | locale | code page | DPI | colour depth | result | screenshot |"
-echo "|---|---|---|---|---|---|---|"
+echo "| build | locale | code page | DPI | colour depth | fonts | result | screenshot |"
+echo "|---|---|---|---|---|---|---|---|"
 for configuration in "$@"; do
     parse_configuration "$configuration"
     result=$(cat "$dir/result" 2>/dev/null || echo "FAILED: no result")
     [ "$result" = passed ] || failed=1
-    echo "| $arch | $locale | $(code_page "$locale") | $dpi | $depth | $result | $dir/huecode.png |"
+    echo "| $arch | $locale | $(code_page "$locale") | $dpi | $depth | $fonts | $result | $dir/huecode.png |"
 done
+echo "matrix: $arch, $# rows, $jobs at a time, peak disk use $((peak_kb / 1024)) MB"
 exit "$failed"

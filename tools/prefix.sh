@@ -1,14 +1,29 @@
 #!/bin/sh
-# Makes the Wine prefix named by WINEPREFIX for the tests, under the caller's locale, and marks it
-# ready. Under Xvfb there is no window manager, so Wine is told to draw the dialog's frame itself.
-# Argument: the DPI, when it is not Wine's default of 96.
+# Makes the Wine prefix named by WINEPREFIX, under the caller's locale, and marks it ready.
+# Arguments, all optional: the DPI, when it is not Wine's default of 96 (or ""); the fonts: wine
+# (Wine's own, the default) or system (the prefix exactly as Debian's Wine makes it); and "desktop"
+# for a prefix shown on a desktop that has a window manager. Without one, as under Xvfb, Wine is
+# told to draw the dialog's frame itself.
 set -eu
+dpi=${1:-} fonts=${2:-wine} desktop=${3:-}
+case $fonts in
+    wine | system) ;;
+    *) echo "prefix: fonts must be wine or system, not $fonts" >&2; exit 2 ;;
+esac
 wineboot -i
-wine reg add "HKCU\\Software\\Wine\\X11 Driver" /v Managed /d N /f
-if [ -n "${1:-}" ]; then
+if [ "$fonts" = wine ]; then
+    # Debian's Wine 8 looks for its own fonts in /usr/share/wine/../fonts, one folder above where
+    # fonts-wine puts them, and so finds none: "Helv" then falls back to a wider system face and the
+    # caption's close box, drawn with Marlett, shows a letter. Wine loads what C:\windows\Fonts holds.
+    fonts_dir=/usr/share/wine/fonts
+    [ -d "$fonts_dir" ] || { echo "prefix: no $fonts_dir: install the Debian package fonts-wine" >&2; exit 1; }
+    cp "$fonts_dir"/* "$WINEPREFIX/drive_c/windows/Fonts/"
+fi
+[ "$desktop" = desktop ] || wine reg add "HKCU\\Software\\Wine\\X11 Driver" /v Managed /d N /f
+if [ -n "$dpi" ]; then
     # Wine 8 takes the DPI from here, not from HKCU\Control Panel\Desktop.
     wine reg add "HKLM\\System\\CurrentControlSet\\Hardware Profiles\\Current\\Software\\Fonts" \
-        /v LogPixels /t REG_DWORD /d "$1" /f
+        /v LogPixels /t REG_DWORD /d "$dpi" /f
 fi
 wineserver -w
 touch "$WINEPREFIX/huecode-ready"
