@@ -2,7 +2,7 @@
 # groups of packages (tools/deps.sh).
 PRESETS := i686 x86_64
 JOBS := $(shell nproc 2>/dev/null || echo 2)
-XVFB := xvfb-run -a -s "-screen 0 1024x768x24"
+XVFB := xvfb-run -a -s "-screen 0 1024x768x24 -noreset"
 # CMake's own make would otherwise announce every folder it enters.
 MAKEFLAGS += --no-print-directory
 

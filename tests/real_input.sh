@@ -1,0 +1,176 @@
+#!/bin/sh
+# End to end with real X11 keyboard and mouse events, as a person drives huecode.exe: xdotool
+# clicks and types through Wine's X11 driver, and results are read as a person reads them, copied
+# with Ctrl+C and taken from the X clipboard. Runs in the build's Wine prefix, on the display in
+# DISPLAY, which must be an Xvfb started with -noreset (else a keyboard layout set here is lost
+# whenever the last client disconnects).
+# Arguments: the case, then the build folder.
+set -eu
+case_name=$1 build=$2
+exe="$build/huecode.exe" rects="$build/tests/control_rects.exe"
+
+for tool in xdotool xclip setxkbmap; do
+    command -v "$tool" >/dev/null 2>&1 ||
+        { echo "real-input: $tool not found: install xdotool, xclip and x11-xkb-utils (make deps)" >&2; exit 1; }
+done
+
+fail() {
+    echo "real-input: $case_name: $*" >&2
+    exit 1
+}
+
+# Control identifiers, as the program has them.
+COLOR_RED=706 COLOR_BLUE=708 COLOR_RAINBOW=710 COLOR_HUEACCEL=723
+
+pid=""
+cleanup() {
+    [ -z "$pid" ] || kill "$pid" 2>/dev/null || true
+    setxkbmap us
+}
+trap cleanup EXIT
+
+# Starts the exe and waits until its dialog shows and the first readout has had ample time.
+start_dialog() {
+    wine "$exe" </dev/null >/dev/null 2>&1 &
+    pid=$!
+    tries=0
+    until xdotool search --onlyvisible --name '^Color$' >/dev/null 2>&1; do
+        tries=$((tries + 1))
+        [ "$tries" -lt 300 ] || fail "no dialog appeared"
+        kill -0 "$pid" 2>/dev/null || fail "huecode.exe ended before its dialog appeared"
+        sleep 0.1
+    done
+    sleep 1
+    # Without a window manager the keyboard follows the pointer, so a person's first click goes
+    # to the dialog: on the Hue caption, which does nothing.
+    click "$COLOR_HUEACCEL"
+}
+
+# Sets x and y to a point of a control, given as fractions (in percent) of its width and height.
+point_of() {
+    # A Windows console program ends its lines with CR LF.
+    line=$(wine "$rects" "$1" </dev/null 2>&1 | tr -d '\r')
+    [ -n "$line" ] && [ "${line%% *}" = "$1" ] || fail "cannot locate control $1: $line"
+    set -- "$1" "$2" "$3" $line
+    x=$(($5 + ($7 - $5) * $2 / 100))
+    y=$(($6 + ($8 - $6) * $3 / 100))
+}
+
+click() {
+    point_of "$1" "${2:-50}" "${3:-50}"
+    xdotool mousemove "$x" "$y" click 1
+    sleep 0.3
+}
+
+# Selects all of a box's text as a person does: Ctrl+A does nothing in these classic boxes.
+select_all() {
+    xdotool key Home shift+End
+}
+
+# What Ctrl+C puts on the clipboard. A marker goes there first, so a copy that fails shows.
+copied() {
+    # xclip serves the marker until another program takes the clipboard, or until it is stopped.
+    printf 'nothing copied' | xclip -selection clipboard -i -quiet >/dev/null 2>&1 &
+    marker=$!
+    sleep 0.2
+    xdotool key ctrl+c
+    sleep 0.5
+    timeout 5 xclip -selection clipboard -o 2>/dev/null || true
+    kill "$marker" 2>/dev/null || true
+}
+
+# Copies until the clipboard holds what is expected, for some seconds: the refresh that follows a
+# change comes 200 ms later, or later on a loaded machine.
+expect_copy() {
+    tries=0
+    until got=$(copied) && [ "$got" = "$1" ]; do
+        tries=$((tries + 1))
+        [ "$tries" -lt 10 ] || fail "$2: copied \"$got\", not \"$1\""
+    done
+}
+
+# Waits for the process to end, for at most the seconds given; sets status to its exit status, or
+# to "running". Not in a subshell, which could not wait for it.
+wait_for_exit() {
+    tries=0 status=running
+    while kill -0 "$pid" 2>/dev/null; do
+        tries=$((tries + 1))
+        [ "$tries" -lt $(($1 * 10)) ] || return 0
+        sleep 0.1
+    done
+    status=0
+    wait "$pid" || status=$?
+    pid=""
+}
+
+# Three digits pressed together, well within the 200 ms after the first, as a quick typist does.
+type_255() {
+    case ${1:-us} in
+        us) xdotool key 2 5 5 ;;
+        # On AZERTY the digits are the shifted state of the top row.
+        fr) xdotool key shift+eacute shift+parenleft shift+parenleft ;;
+    esac
+}
+
+start_dialog
+case $case_name in
+click-red-type-255)
+    click "$COLOR_RED"
+    select_all
+    type_255
+    expect_copy "#ffc0c0" "after 255 in Red"
+    ;;
+tab-from-blue)
+    # Past the Blue box: the three hexadecimal boxes, then the code, each with its text selected.
+    click "$COLOR_BLUE"
+    for expected in 40 c0 c0 "#40c0c0"; do
+        xdotool key Tab
+        sleep 0.2
+        expect_copy "$expected" "after Tab"
+    done
+    ;;
+alt-r)
+    xdotool key alt+r
+    sleep 0.3
+    expect_copy 64 "after Alt+R"
+    ;;
+enter-stays-open)
+    xdotool key Return
+    # A process ends about two seconds after its dialog closes.
+    wait_for_exit 6
+    [ "$status" = running ] || fail "Enter closed the dialog: exit status $status"
+    xdotool search --onlyvisible --name '^Color$' >/dev/null || fail "the dialog is gone after Enter"
+    ;;
+click-spectrum)
+    click "$COLOR_RAINBOW" 30 40
+    tries=0
+    until code=$(copied) && [ "$code" != "#40c0c0" ] && [ "${code#\#}" != "$code" ]; do
+        tries=$((tries + 1))
+        [ "$tries" -lt 10 ] || fail "the click in the spectrum gave no new code: copied \"$code\""
+    done
+    boxes="#"
+    for key in alt+r alt+g alt+u; do
+        xdotool key "$key"
+        sleep 0.3
+        boxes="$boxes$(printf '%02x' "$(copied)")"
+    done
+    [ "$code" = "$boxes" ] || fail "the code is $code, the Red, Green and Blue boxes make $boxes"
+    ;;
+escape-status-0)
+    xdotool key Escape
+    wait_for_exit 15
+    [ "$status" = 0 ] || fail "Escape: exit status $status, not 0"
+    ;;
+french-layout)
+    setxkbmap fr
+    click "$COLOR_RED"
+    select_all
+    type_255 fr
+    expect_copy "#ffc0c0" "after 255 in Red on AZERTY"
+    ;;
+*)
+    echo "real-input: no case $case_name" >&2
+    exit 2
+    ;;
+esac
+echo "real-input: $case_name: passed"
