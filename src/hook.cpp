@@ -101,9 +101,11 @@ static void HideHiddenControls(HWND dialog)
         ShowWindow(GetDlgItem(dialog, id), SW_HIDE);
 }
 
-// Wine draws the dialog font wider than Windows' bitmap font, so three digits and the edit control's
+// The boxes are sized for the template's font, MS Sans Serif. Where the system lacks it and draws a
+// wider face, as a Wine prefix made by Debian's Wine does, three digits and the edit control's
 // default margins no longer fit in a 16-unit box, and a box without ES_AUTOHSCROLL then refuses the
-// third digit as it is typed. Without margins they fit; on Windows this costs a pixel or two of padding.
+// third digit as it is typed. Without margins they fit; with the template's font this costs a pixel
+// or two of padding.
 static void RemoveBoxMargins(HWND dialog)
 {
     for (int id : unpaddedBoxes)

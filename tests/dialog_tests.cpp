@@ -110,8 +110,8 @@ struct EntryRow {
     const char *held;
 };
 
-// Three digits are what the boxes are too narrow for under Wine's wider font, unless their
-// margins go.
+// Three digits are what the boxes are too narrow for in a font wider than the template's, such as
+// a stock Debian prefix's fallback face, unless their margins go.
 const EntryRow ENTRY_ROWS[] = {
     {"255 typed into Red", COLOR_RED, Entry::Keys, "255", "255"},
     {"100 typed into Green", COLOR_GREEN, Entry::Keys, "100", "100"},
