@@ -90,7 +90,8 @@ expect_copy() {
 }
 
 # Waits for the process to end, for at most the seconds given; sets status to its exit status, or
-# to "running". Not in a subshell, which could not wait for it.
+# to "running". Not in a subshell, which could not wait for it. A process ends about two seconds
+# after its dialog closes.
 wait_for_exit() {
     tries=0 status=running
     while kill -0 "$pid" 2>/dev/null; do
@@ -135,10 +136,12 @@ alt-r)
     expect_copy 64 "after Alt+R"
     ;;
 enter-stays-open)
+    # Still open, and still answering: Alt+R and Ctrl+C after it copy the Red box.
     xdotool key Return
-    # A process ends about two seconds after its dialog closes.
-    wait_for_exit 6
-    [ "$status" = running ] || fail "Enter closed the dialog: exit status $status"
+    sleep 0.5
+    xdotool key alt+r
+    sleep 0.3
+    expect_copy 64 "after Enter, then Alt+R"
     xdotool search --onlyvisible --name '^Color$' >/dev/null || fail "the dialog is gone after Enter"
     ;;
 click-spectrum)
