@@ -61,6 +61,16 @@ TEST(Dialog, EscapeEndsItWithStatusZero)
     EXPECT_EQ(run.WaitForExit(EXIT_TIMEOUT_MS), 0u);
 }
 
+// OK from another program, with a notification code other than a click: the dialog takes it, and
+// the shipped start-up ends the process with ChooseColorA's 1.
+TEST(Dialog, OkWithAnotherCodeEndsItWithStatusOne)
+{
+    RunningDialog run;
+    ASSERT_NO_FATAL_FAILURE(ExpectInitialState(run));
+    PostMessageA(run.Dialog(), WM_COMMAND, MAKEWPARAM(IDOK, BN_DOUBLECLICKED), reinterpret_cast<LPARAM>(run.Box(IDOK)));
+    EXPECT_EQ(run.WaitForExit(EXIT_TIMEOUT_MS), 1u);
+}
+
 TEST(Dialog, CloseBoxEndsItWithStatusZero)
 {
     RunningDialog run;
@@ -96,6 +106,38 @@ TEST(Dialog, ShowsExactlyTheControlsThatTheTemplateShows)
         EXPECT_EQ(static_cast<WORD>(GetDlgCtrlID(children[i])), item.id) << "item " << i + 1;
         EXPECT_EQ(IsWindowVisible(children[i]) != FALSE, (item.style & WS_VISIBLE) != 0)
             << "item " << i + 1 << ", identifier " << item.id;
+    }
+}
+
+// The six number boxes and the code box lose their margins when the dialog opens. Wine gives a
+// box in a bitmap font such as MS Sans Serif none to lose; in a prefix without Wine's fonts the
+// fallback face is an outline one, and its boxes have them.
+TEST(Dialog, NumberAndCodeBoxesHaveNoMargins)
+{
+    RunningDialog run;
+    ASSERT_NO_FATAL_FAILURE(ExpectInitialState(run));
+    for (int id : {COLOR_HUE, COLOR_SAT, COLOR_LUM, COLOR_RED, COLOR_GREEN, COLOR_BLUE, COLOR_HEX_TRIPLET})
+        EXPECT_EQ(SendMessageA(run.Box(id), EM_GETMARGINS, 0, 0), 0) << "box " << id;
+}
+
+// Where the code box draws one of its characters, in its client coordinates.
+POINT CharacterPosition(HWND box, int index)
+{
+    const LRESULT position = SendMessageA(box, EM_POSFROMCHAR, static_cast<WPARAM>(index), 0);
+    return {static_cast<short>(LOWORD(position)), static_cast<short>(HIWORD(position))};
+}
+
+// A box that scrolls its text, as the code box does, would otherwise cut the "#" off.
+TEST(Dialog, DrawsTheCodeWhole)
+{
+    RunningDialog run;
+    ASSERT_NO_FATAL_FAILURE(ExpectInitialState(run));
+    RECT client = {};
+    GetClientRect(run.Box(COLOR_HEX_TRIPLET), &client);
+    for (int index : {0, static_cast<int>(sizeof INITIAL_CODE) - 2}) {
+        const POINT at = CharacterPosition(run.Box(COLOR_HEX_TRIPLET), index);
+        EXPECT_TRUE(PtInRect(&client, at)) << "character " << index << " at " << at.x << "," << at.y
+                                           << ", client area " << client.right << "x" << client.bottom;
     }
 }
 

@@ -56,6 +56,12 @@ HookHost::HookHost(const char *decimalClass)
         CreateBox(window, decimalClass, id, BOX_STYLE, row++);
     for (const BoxSpec &box : OTHER_BOXES)
         CreateBox(window, "EDIT", box.id, box.style, row++);
+    // An outline font, for which edit boxes take margins from the font, as a dialog's boxes do in
+    // such a font; a bitmap font such as MS Sans Serif gets none under Wine.
+    font = CreateFontA(-13, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_TT_ONLY_PRECIS,
+                       CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, "Arial");
+    for (HWND box = GetWindow(window, GW_CHILD); box; box = GetWindow(box, GW_HWNDNEXT))
+        SendMessageA(box, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     // The hook sees its messages only from here on, as after the dialog's initialisation.
     SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(HostProc));
     Call(WM_INITDIALOG, 0);
@@ -66,6 +72,7 @@ HookHost::~HookHost()
     // The hook's pending state outlives this window; one refresh returns it to idle for the next test.
     Refresh();
     DestroyWindow(window);
+    DeleteObject(font);
     MSG msg;
     while (PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE))
         DispatchMessageA(&msg);

@@ -39,6 +39,7 @@ public:
 private:
     static LRESULT CALLBACK HostProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     HWND window;
+    HFONT font;
 };
 
 #endif

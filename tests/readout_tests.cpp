@@ -253,6 +253,16 @@ TEST(Refresh, FailedTimerLeavesTheNextChangeToArmIt)
     ExpectReadout(host, "07", "00", "00");
 }
 
+// The six number boxes and the code box, and only they, are left without margins.
+TEST(Init, RemovesTheMarginsOfTheNumberAndCodeBoxes)
+{
+    HookHost host;
+    for (int id : {COLOR_HUE, COLOR_SAT, COLOR_LUM, COLOR_RED, COLOR_GREEN, COLOR_BLUE, COLOR_HEX_TRIPLET})
+        EXPECT_EQ(SendMessageA(host.Box(id), EM_GETMARGINS, 0, 0), 0) << "box " << id;
+    for (int id : {COLOR_RED_HEX, COLOR_GREEN_HEX, COLOR_BLUE_HEX})
+        EXPECT_NE(SendMessageA(host.Box(id), EM_GETMARGINS, 0, 0), 0) << "box " << id << " had none to lose";
+}
+
 struct DispatchRow {
     const char *what;
     UINT message;

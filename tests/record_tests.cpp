@@ -1,0 +1,117 @@
+// What the program hands the platform: the dialog record that WinMain gives ChooseColorA, and the
+// refresh timer that the hook asks of SetTimer. Both calls go through recorders that stand in for
+// the imported functions in this program only, so that what Wine would ignore is seen here too.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <colordlg.h>
+#include <string>
+#include <vector>
+#include "hook_host.h"
+#include "huecode.h"
+#include "test_facts.h"
+
+namespace {
+
+struct ChooseColorCall {
+    CHOOSECOLORA record;
+    std::vector<COLORREF> customColors;
+    std::string templateName;
+};
+
+std::vector<ChooseColorCall> chooseColorCalls;
+BOOL chooseColorResult;
+
+BOOL WINAPI RecordChooseColor(LPCHOOSECOLORA record)
+{
+    ChooseColorCall call = {*record, {}, ""};
+    if (record->lpCustColors)
+        call.customColors.assign(record->lpCustColors, record->lpCustColors + 16);
+    if (record->lpTemplateName && !IS_INTRESOURCE(record->lpTemplateName))
+        call.templateName = record->lpTemplateName;
+    chooseColorCalls.push_back(call);
+    return chooseColorResult;
+}
+
+struct SetTimerCall {
+    HWND window;
+    UINT_PTR id;
+    UINT elapse;
+    TIMERPROC procedure;
+};
+
+std::vector<SetTimerCall> setTimerCalls;
+
+// Recorded, then made for real: the hook's refresh still has to come.
+UINT_PTR WINAPI RecordSetTimer(HWND window, UINT_PTR id, UINT elapse, TIMERPROC procedure)
+{
+    setTimerCalls.push_back({window, id, elapse, procedure});
+    using SetTimerFunction = UINT_PTR(WINAPI *)(HWND, UINT_PTR, UINT, TIMERPROC);
+    static const SetTimerFunction realSetTimer = reinterpret_cast<SetTimerFunction>(
+        reinterpret_cast<void *>(GetProcAddress(GetModuleHandleA("user32.dll"), "SetTimer")));
+    return realSetTimer(window, id, elapse, procedure);
+}
+
+} // namespace
+
+// The headers declare both functions as imported from a DLL, so every call goes through a pointer
+// that the import library would define; defined here, it points at the recorders instead.
+#ifdef _WIN64
+#define IMPORT_POINTER(name, argumentBytes) "__imp_" #name
+#else
+#define IMPORT_POINTER(name, argumentBytes) "__imp__" #name "@" #argumentBytes
+#endif
+extern "C" {
+BOOL(WINAPI *importedChooseColorA)(LPCHOOSECOLORA) __asm__(IMPORT_POINTER(ChooseColorA, 4)) = RecordChooseColor;
+UINT_PTR(WINAPI *importedSetTimer)(HWND, UINT_PTR, UINT, TIMERPROC)
+    __asm__(IMPORT_POINTER(SetTimer, 16)) = RecordSetTimer;
+}
+
+namespace {
+
+// Any value will do: WinMain is to pass on the one it is given, not look its own up.
+HINSTANCE const GIVEN_INSTANCE = reinterpret_cast<HINSTANCE>(static_cast<UINT_PTR>(0x00570000));
+
+TEST(Record, HoldsWhatTheDialogIsToBeGiven)
+{
+    chooseColorCalls.clear();
+    chooseColorResult = FALSE;
+    WinMain(GIVEN_INSTANCE, NULL, const_cast<LPSTR>(""), SW_SHOWDEFAULT);
+    ASSERT_EQ(chooseColorCalls.size(), 1u);
+    const ChooseColorCall &call = chooseColorCalls[0];
+    const CHOOSECOLORA &record = call.record;
+    EXPECT_EQ(record.lStructSize, sizeof(CHOOSECOLORA));
+    EXPECT_EQ(record.hwndOwner, nullptr);
+    EXPECT_EQ(reinterpret_cast<HINSTANCE>(record.hInstance), GIVEN_INSTANCE);
+    EXPECT_EQ(record.rgbResult, RGB(INITIAL_RED, INITIAL_GREEN, INITIAL_BLUE));
+    EXPECT_EQ(call.customColors, std::vector<COLORREF>(16, 0)) << "sixteen black custom colours";
+    EXPECT_EQ(record.Flags, static_cast<DWORD>(CC_RGBINIT | CC_FULLOPEN | CC_ENABLEHOOK | CC_ENABLETEMPLATE));
+    EXPECT_EQ(record.Flags, 0x33u);
+    EXPECT_EQ(record.lCustData, 0);
+    EXPECT_EQ(record.lpfnHook, &ColorHookProc);
+    EXPECT_EQ(call.templateName, "CHOOSECOLOR");
+}
+
+TEST(Record, WinMainReturnsWhatTheDialogReturned)
+{
+    for (BOOL result : {FALSE, TRUE}) {
+        chooseColorResult = result;
+        EXPECT_EQ(WinMain(GIVEN_INSTANCE, NULL, const_cast<LPSTR>(""), SW_SHOWDEFAULT), result);
+    }
+}
+
+TEST(Timer, IsSetOnTheDialogWithItsIdentifierAndDelay)
+{
+    HookHost host;
+    setTimerCalls.clear();
+    host.SetText(COLOR_GREEN, "1");
+    host.SetText(COLOR_BLUE, "2");
+    ASSERT_EQ(setTimerCalls.size(), 1u) << "one timer for the burst";
+    const SetTimerCall &call = setTimerCalls[0];
+    EXPECT_EQ(call.window, host.Window());
+    EXPECT_EQ(call.id, 1000u);
+    EXPECT_EQ(call.elapse, EXPECTED_DELAY_MS);
+    EXPECT_EQ(call.procedure, nullptr) << "the timer message must reach the hook";
+}
+
+} // namespace
