@@ -15,7 +15,7 @@ namespace {
 const int RUNS = 15;
 const int CHANGES = 60;
 // After the dialog shows: long enough for huecode's first refresh and for the page-in to settle.
-const DWORD SETTLE_MS = 1000;
+const DWORD WARM_UP_MS = 1000;
 
 double Median(std::vector<double> values)
 {
@@ -37,12 +37,11 @@ std::vector<double> MeasureLatencies()
 {
     RunningDialog run;
     Require(run, HUECODE_EXE);
-    Sleep(SETTLE_MS);
+    Sleep(WARM_UP_MS);
     std::vector<double> latencies;
     for (int i = 0; i < CHANGES; ++i) {
         const int red = (64 + 1 + i * 37) % 256;
-        char code[16];
-        std::snprintf(code, sizeof code, "#%02xc0c0", red);
+        const std::string code = CodeOf(static_cast<unsigned>(red), INITIAL_GREEN, INITIAL_BLUE);
         const double changed = NowMilliseconds();
         run.SetText(COLOR_RED, std::to_string(red).c_str());
         // Polling only near the expected time keeps the probe from loading the dialog's thread.
@@ -87,7 +86,7 @@ int main()
             const char *exe = hue ? HUECODE_EXE : BARE_EXE;
             RunningDialog run("", exe);
             Require(run, exe);
-            Sleep(SETTLE_MS);
+            Sleep(WARM_UP_MS);
             (hue ? startHue : startBare).push_back(run.StartMilliseconds());
             (hue ? memoryHue : memoryBare).push_back(static_cast<double>(run.Memory().PeakWorkingSetSize) / 1024);
         }

@@ -13,7 +13,7 @@
 namespace {
 
 // Long enough for the dialog to act on anything it was sent.
-const DWORD SETTLE_MS = 1000;
+const DWORD RESPONSE_MS = 1000;
 
 TEST(Dialog, OpensWithTheStartingColourAndItsCodeSelected)
 {
@@ -34,11 +34,14 @@ TEST(Dialog, ShowsAChangeAboutTheDelayLater)
 {
     RunningDialog run;
     ASSERT_NO_FATAL_FAILURE(ExpectInitialState(run));
-    const DWORD changed = GetTickCount();
+    const double bare = FastestBareTimerMilliseconds(EXPECTED_DELAY_MS, 3);
+    const double changed = NowMilliseconds();
     run.SetText(COLOR_RED, "100");
     ASSERT_TRUE(run.WaitForCode("#64c0c0", REFRESH_TIMEOUT_MS))
         << "code box shows \"" << run.Text(COLOR_HEX_TRIPLET) << "\"";
-    EXPECT_GE(GetTickCount() - changed, EARLIEST_REFRESH_MS);
+    const double elapsed = NowMilliseconds() - changed;
+    EXPECT_GE(elapsed, EARLIEST_REFRESH_MS);
+    EXPECT_LE(elapsed, bare + RUNNING_REFRESH_LATE_MARGIN_MS) << "a bare timer took " << bare << " ms";
     EXPECT_EQ(run.Text(COLOR_RED_HEX), "64");
     EXPECT_EQ(run.Focus(), run.Box(COLOR_HEX_TRIPLET));
 }
@@ -49,7 +52,7 @@ TEST(Dialog, StaysOpenOnEnterAndOk)
     ASSERT_NO_FATAL_FAILURE(ExpectInitialState(run));
     run.PostKey(VK_RETURN);
     SendMessageA(run.Dialog(), WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(run.Box(IDOK)));
-    EXPECT_EQ(run.WaitForExit(SETTLE_MS), static_cast<DWORD>(STILL_ACTIVE));
+    EXPECT_EQ(run.WaitForExit(RESPONSE_MS), static_cast<DWORD>(STILL_ACTIVE));
     EXPECT_TRUE(IsWindowVisible(run.Dialog()));
 }
 
@@ -172,10 +175,9 @@ const EntryRow ENTRY_ROWS[] = {
 // The code of whatever the Red, Green and Blue boxes hold, worked out here.
 std::string CodeOfBoxes(const RunningDialog &run)
 {
-    char code[16];
-    std::snprintf(code, sizeof code, "#%02x%02x%02x", std::atoi(run.Text(COLOR_RED).c_str()),
-                  std::atoi(run.Text(COLOR_GREEN).c_str()), std::atoi(run.Text(COLOR_BLUE).c_str()));
-    return code;
+    return CodeOf(static_cast<unsigned>(std::atoi(run.Text(COLOR_RED).c_str())),
+                  static_cast<unsigned>(std::atoi(run.Text(COLOR_GREEN).c_str())),
+                  static_cast<unsigned>(std::atoi(run.Text(COLOR_BLUE).c_str())));
 }
 
 TEST(Dialog, TakesThreeDigitsTypedOrPastedIntoEveryNumberBox)

@@ -4,6 +4,8 @@
 #include <colordlg.h>
 #include <vector>
 #include "huecode.h"
+#include "test_facts.h"
+#include "timing.h"
 
 namespace {
 
@@ -22,7 +24,6 @@ const BoxSpec OTHER_BOXES[] = {
     {COLOR_RED_HEX, BOX_STYLE | ES_READONLY}, {COLOR_GREEN_HEX, BOX_STYLE | ES_READONLY},
     {COLOR_BLUE_HEX, BOX_STYLE | ES_READONLY}, {COLOR_HEX_TRIPLET, BOX_STYLE | ES_READONLY},
 };
-const int DECIMAL_BOXES[] = {COLOR_RED, COLOR_GREEN, COLOR_BLUE};
 
 void RegisterHostClass()
 {
@@ -134,6 +135,7 @@ LRESULT CALLBACK HookHost::HostProc(HWND window, UINT message, WPARAM wParam, LP
     if (message == WM_TIMER && handled) {
         ++host->refreshes;
         host->lastRefreshTick = GetTickCount();
+        host->lastRefreshMilliseconds = NowMilliseconds();
     }
     if (handled)
         return static_cast<LRESULT>(handled);

@@ -4,6 +4,7 @@
 #include <windows.h>
 #include <colordlg.h>
 #include <dlgs.h>
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <random>
@@ -11,6 +12,7 @@
 #include "hook_host.h"
 #include "huecode.h"
 #include "test_facts.h"
+#include "timing.h"
 
 namespace {
 
@@ -168,6 +170,25 @@ TEST(Refresh, BurstOfChangesGivesOneRefreshNoEarlierThanTheDelay)
     EXPECT_EQ(host.refreshes, 1);
 }
 
+// The upper side: no later than a bare timer of the same delay, which carries the platform's own
+// lateness. The fastest of a few of each, alternating, so that a loaded moment falls on both.
+TEST(Refresh, ComesNoLaterThanABareTimerOfTheDelay)
+{
+    HookHost host;
+    const int TRIALS = 5;
+    double fastestRefresh = 1e9, fastestBare = 1e9;
+    for (int trial = 0; trial < TRIALS; ++trial) {
+        fastestBare = std::min(fastestBare, BareTimerMilliseconds(EXPECTED_DELAY_MS));
+        const double changed = NowMilliseconds();
+        host.SetText(COLOR_RED, std::to_string(trial).c_str());
+        ASSERT_TRUE(WaitForRefreshes(host, trial + 1));
+        fastestRefresh = std::min(fastestRefresh, host.lastRefreshMilliseconds - changed);
+    }
+    EXPECT_GE(fastestRefresh, EARLIEST_REFRESH_MS);
+    EXPECT_LE(fastestRefresh, fastestBare + REFRESH_LATE_MARGIN_MS)
+        << "the bare " << EXPECTED_DELAY_MS << " ms timer took " << fastestBare << " ms";
+}
+
 TEST(Refresh, LaterChangesDoNotPostponeIt)
 {
     HookHost host;
@@ -209,15 +230,16 @@ TEST(Refresh, FocusesAndSelectsTheCode)
 {
     HookHost host;
     SetFocus(host.Box(COLOR_RED));
-    SetDecimals(host, "64", "192", "192");
+    SetDecimals(host, std::to_string(INITIAL_RED).c_str(), std::to_string(INITIAL_GREEN).c_str(),
+                std::to_string(INITIAL_BLUE).c_str());
     ASSERT_TRUE(WaitForRefreshes(host, 1));
     EXPECT_EQ(GetFocus(), host.Box(COLOR_HEX_TRIPLET));
     DWORD start = 1, end = 0;
     SendMessageA(host.Box(COLOR_HEX_TRIPLET), EM_GETSEL, reinterpret_cast<WPARAM>(&start),
                  reinterpret_cast<LPARAM>(&end));
     EXPECT_EQ(start, 0u);
-    EXPECT_EQ(end, 7u);
-    EXPECT_EQ(host.Text(COLOR_HEX_TRIPLET), "#40c0c0");
+    EXPECT_EQ(end, sizeof INITIAL_CODE - 1);
+    EXPECT_EQ(host.Text(COLOR_HEX_TRIPLET), INITIAL_CODE);
 }
 
 TEST(Refresh, ChangeDuringRefreshStartsNoTimer)

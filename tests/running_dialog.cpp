@@ -28,14 +28,6 @@ BOOL CALLBACK FindProcessDialog(HWND window, LPARAM lParam)
 
 } // namespace
 
-double NowMilliseconds()
-{
-    LARGE_INTEGER frequency, counter;
-    QueryPerformanceFrequency(&frequency);
-    QueryPerformanceCounter(&counter);
-    return 1000.0 * static_cast<double>(counter.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
-
 RunningDialog::RunningDialog(const std::string &arguments, const char *exe)
 {
     std::string commandLine = std::string("\"") + exe + "\"";

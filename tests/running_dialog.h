@@ -5,6 +5,7 @@
 #include <windows.h>
 #include <psapi.h>
 #include <string>
+#include "timing.h"
 
 class RunningDialog {
 public:
@@ -41,8 +42,5 @@ private:
     HWND dialog = NULL;
     double startMilliseconds = 0;
 };
-
-// A millisecond clock finer than GetTickCount.
-double NowMilliseconds();
 
 #endif

@@ -4,7 +4,9 @@
 #include <colordlg.h>
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <random>
+#include <vector>
 #include "huecode.h"
 #include "initial_state.h"
 #include "running_dialog.h"
@@ -27,22 +29,16 @@ unsigned Bursts()
     return setting ? static_cast<unsigned>(std::strtoul(setting, nullptr, 10)) : DEFAULT_BURSTS;
 }
 
-std::string Code(const unsigned rgb[3])
-{
-    char code[16];
-    std::snprintf(code, sizeof code, "#%02x%02x%02x", rgb[0], rgb[1], rgb[2]);
-    return code;
-}
-
 TEST(Soak, EveryBurstEndsInOneRefreshAndMemoryStaysFlat)
 {
     RunningDialog run;
     ASSERT_NO_FATAL_FAILURE(ExpectInitialState(run));
-    static const int DECIMAL_BOXES[] = {COLOR_RED, COLOR_GREEN, COLOR_BLUE};
     unsigned rgb[3] = {INITIAL_RED, INITIAL_GREEN, INITIAL_BLUE};
     std::mt19937 random(1218);
     const unsigned bursts = Bursts();
     SIZE_T baseline = run.Memory().PagefileUsage;
+    const double bare = FastestBareTimerMilliseconds(EXPECTED_DELAY_MS, 3);
+    std::vector<double> refreshMilliseconds;
 
     for (unsigned burst = 0; burst < bursts; ++burst) {
         if (burst == WARM_UP_BURSTS)
@@ -52,7 +48,7 @@ TEST(Soak, EveryBurstEndsInOneRefreshAndMemoryStaysFlat)
         ASSERT_EQ(run.Text(COLOR_HEX_TRIPLET), "") << "burst " << burst << ": refreshed again after its refresh";
 
         // One to three changes within half the delay; the first always differs from the box.
-        const DWORD first = GetTickCount();
+        const double first = NowMilliseconds();
         const int changes = 1 + static_cast<int>(random() % 3);
         for (int change = 0; change < changes; ++change) {
             const int box = change == 0 ? 0 : static_cast<int>(random() % 3);
@@ -62,18 +58,24 @@ TEST(Soak, EveryBurstEndsInOneRefreshAndMemoryStaysFlat)
         }
 
         const std::string code = run.WaitForAnyCode(REFRESH_TIMEOUT_MS);
-        const DWORD elapsed = GetTickCount() - first;
-        ASSERT_EQ(code, Code(rgb)) << "burst " << burst;
+        const double elapsed = NowMilliseconds() - first;
+        refreshMilliseconds.push_back(elapsed);
+        ASSERT_EQ(code, CodeOf(rgb[0], rgb[1], rgb[2])) << "burst " << burst;
         ASSERT_GE(elapsed, EARLIEST_REFRESH_MS) << "burst " << burst << ": refreshed before the delay";
     }
 
     run.SetText(COLOR_HEX_TRIPLET, "");
     Sleep(QUIET_MS);
     EXPECT_EQ(run.Text(COLOR_HEX_TRIPLET), "") << "a timer was left armed after the last refresh";
+    // Late by a loaded moment now and then, but not as a rule.
+    std::sort(refreshMilliseconds.begin(), refreshMilliseconds.end());
+    const double median = refreshMilliseconds[refreshMilliseconds.size() / 2];
+    EXPECT_LE(median, bare + RUNNING_REFRESH_LATE_MARGIN_MS) << "a bare timer took " << bare << " ms";
     const SIZE_T final = run.Memory().PagefileUsage;
     EXPECT_LE(final, baseline + MEMORY_GROWTH_LIMIT) << "commit charge grew from " << baseline << " to " << final;
-    std::printf("soak: %u bursts, commit charge %lu after warm-up, %lu at the end\n", bursts,
-                static_cast<unsigned long>(baseline), static_cast<unsigned long>(final));
+    std::printf("soak: %u bursts, median refresh %.1f ms (bare timer %.1f ms), commit charge %lu after "
+                "warm-up, %lu at the end\n", bursts, median, bare, static_cast<unsigned long>(baseline),
+                static_cast<unsigned long>(final));
 }
 
 } // namespace

@@ -4,16 +4,35 @@
 #define TEST_FACTS_H
 
 #include <windows.h>
+#include <colordlg.h>
+#include <cstdio>
+#include <string>
 
 // The colour the dialog opens with, and its code.
 const int INITIAL_RED = 64, INITIAL_GREEN = 192, INITIAL_BLUE = 192;
 const char INITIAL_CODE[] = "#40c0c0";
 
+// The dialog's decimal boxes, which the readout reads.
+const int DECIMAL_BOXES[] = {COLOR_RED, COLOR_GREEN, COLOR_BLUE};
+
+// The code of three components: a number sign and two lowercase hexadecimal digits each.
+inline std::string CodeOf(unsigned red, unsigned green, unsigned blue)
+{
+    char code[32];
+    std::snprintf(code, sizeof code, "#%02x%02x%02x", red, green, blue);
+    return code;
+}
+
 // From the first change of a burst to its refresh.
 const DWORD EXPECTED_DELAY_MS = 200;
-// Wine's timers may fire a few milliseconds early; late is bounded only by the machine.
+// Wine's timers may fire a few milliseconds early.
 const DWORD EARLY_TIMER_MARGIN_MS = 20;
 const DWORD EARLIEST_REFRESH_MS = EXPECTED_DELAY_MS - EARLY_TIMER_MARGIN_MS;
+// How much later than a bare timer of the same delay, set in the same run, the refresh may come.
+// In-process, the fastest of a few of each: a 250 ms delay in place of 200 shows; load does not.
+const double REFRESH_LATE_MARGIN_MS = 30;
+// Through another process, one at a time, read by polling: only a gross error shows.
+const double RUNNING_REFRESH_LATE_MARGIN_MS = 150;
 // Long enough for a second refresh, if one were armed, to show.
 const DWORD QUIET_MS = 3 * EXPECTED_DELAY_MS;
 

@@ -1,0 +1,35 @@
+// Clocks for the tests and the benchmark, and the platform's own timer as a yardstick.
+#include "timing.h"
+
+double NowMilliseconds()
+{
+    LARGE_INTEGER frequency, counter;
+    QueryPerformanceFrequency(&frequency);
+    QueryPerformanceCounter(&counter);
+    return 1000.0 * static_cast<double>(counter.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
+double BareTimerMilliseconds(DWORD delay)
+{
+    HWND window = CreateWindowExA(0, "STATIC", "", 0, 0, 0, 0, 0, HWND_MESSAGE, NULL, NULL, NULL);
+    const double set = NowMilliseconds();
+    SetTimer(window, 1, delay, NULL);
+    MSG msg;
+    while (GetMessageA(&msg, NULL, 0, 0) > 0 && !(msg.message == WM_TIMER && msg.hwnd == window))
+        DispatchMessageA(&msg);
+    const double taken = NowMilliseconds() - set;
+    KillTimer(window, 1);
+    DestroyWindow(window);
+    return taken;
+}
+
+double FastestBareTimerMilliseconds(DWORD delay, int count)
+{
+    double fastest = BareTimerMilliseconds(delay);
+    for (int i = 1; i < count; ++i) {
+        const double taken = BareTimerMilliseconds(delay);
+        if (taken < fastest)
+            fastest = taken;
+    }
+    return fastest;
+}
