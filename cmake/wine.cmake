@@ -5,9 +5,10 @@ else()
     set(HUECODE_WINEARCH win64)
 endif()
 set(HUECODE_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)
-# Mono and Gecko are left out: their installers would ask on the first start of the prefix.
+# Mono and Gecko are left out: their installers would ask on the first start of the prefix. Wine
+# takes its code page from the locale, so the tests run in one of their own, whatever the caller's.
 set(HUECODE_WINE_ENV WINEPREFIX=${HUECODE_WINEPREFIX} WINEARCH=${HUECODE_WINEARCH} WINEDEBUG=-all
-    WINEDLLOVERRIDES=mscoree,mshtml=)
+    WINEDLLOVERRIDES=mscoree,mshtml= LC_ALL=C.UTF-8)
 set(HUECODE_IN_PREFIX ${CMAKE_COMMAND} -E env ${HUECODE_WINE_ENV})
 set(HUECODE_WINE_RUN ${HUECODE_IN_PREFIX} ${CMAKE_CROSSCOMPILING_EMULATOR})
 

@@ -199,28 +199,25 @@ TEST(Dialog, TakesThreeDigitsTypedOrPastedIntoEveryNumberBox)
 
 // Asked to run under a given code page, DPI or colour depth, the tests check that Wine really
 // applied it: a locale that glibc lacks, for one, silently leaves Wine on its default code page.
+// Asked for none, they run in the tests' own: code page 1252, 96 DPI, 32 bits a pixel.
 TEST(Environment, IsTheOneAskedFor)
 {
     struct Setting {
         const char *variable;
         int actual;
+        int byDefault;
     };
     HDC screen = GetDC(NULL);
     const Setting settings[] = {
-        {"HUECODE_EXPECT_ACP", static_cast<int>(GetACP())},
-        {"HUECODE_EXPECT_DPI", GetDeviceCaps(screen, LOGPIXELSY)},
-        {"HUECODE_EXPECT_BPP", GetDeviceCaps(screen, BITSPIXEL)},
+        {"HUECODE_EXPECT_ACP", static_cast<int>(GetACP()), 1252},
+        {"HUECODE_EXPECT_DPI", GetDeviceCaps(screen, LOGPIXELSY), 96},
+        {"HUECODE_EXPECT_BPP", GetDeviceCaps(screen, BITSPIXEL), 32},
     };
     ReleaseDC(NULL, screen);
-    bool asked = false;
     for (const Setting &setting : settings) {
-        if (const char *expected = std::getenv(setting.variable)) {
-            asked = true;
-            EXPECT_EQ(setting.actual, std::atoi(expected)) << setting.variable;
-        }
+        const char *asked = std::getenv(setting.variable);
+        EXPECT_EQ(setting.actual, asked ? std::atoi(asked) : setting.byDefault) << setting.variable;
     }
-    if (!asked)
-        GTEST_SKIP() << "no configuration asked for";
 }
 
 struct SelectedFont {

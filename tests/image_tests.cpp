@@ -15,7 +15,8 @@ namespace {
 typedef IMAGE_NT_HEADERS64 NtHeaders;
 const WORD EXPECTED_MACHINE = IMAGE_FILE_MACHINE_AMD64;
 const WORD EXPECTED_MAGIC = IMAGE_NT_OPTIONAL_HDR64_MAGIC;
-const size_t SIZE_LIMIT = 10 * 1024;
+// The measured size and one more block of the file alignment, 512 bytes.
+const size_t SIZE_LIMIT = 7168 + 512;
 const WORD EXPECTED_DLL_CHARACTERISTICS =
     IMAGE_DLLCHARACTERISTICS_DYNAMIC_BASE | IMAGE_DLLCHARACTERISTICS_NX_COMPAT |
     IMAGE_DLLCHARACTERISTICS_HIGH_ENTROPY_VA;
@@ -23,7 +24,7 @@ const WORD EXPECTED_DLL_CHARACTERISTICS =
 typedef IMAGE_NT_HEADERS32 NtHeaders;
 const WORD EXPECTED_MACHINE = IMAGE_FILE_MACHINE_I386;
 const WORD EXPECTED_MAGIC = IMAGE_NT_OPTIONAL_HDR32_MAGIC;
-const size_t SIZE_LIMIT = 8 * 1024;
+const size_t SIZE_LIMIT = 6144 + 512;
 const WORD EXPECTED_DLL_CHARACTERISTICS =
     IMAGE_DLLCHARACTERISTICS_DYNAMIC_BASE | IMAGE_DLLCHARACTERISTICS_NX_COMPAT;
 #endif
@@ -48,9 +49,14 @@ protected:
 
     template <typename T> const T *At(size_t offset) const
     {
-        return offset + sizeof(T) <= bytes.size() ? reinterpret_cast<const T *>(bytes.data() + offset) : nullptr;
+        return offset <= bytes.size() && sizeof(T) <= bytes.size() - offset
+                   ? reinterpret_cast<const T *>(bytes.data() + offset)
+                   : nullptr;
     }
 
+    static const size_t NO_OFFSET = static_cast<size_t>(-1);
+
+    // Where in the file an address of the loaded image lies, or NO_OFFSET if in no section.
     size_t FileOffset(DWORD rva) const
     {
         for (WORD i = 0; i < nt->FileHeader.NumberOfSections; ++i) {
@@ -58,7 +64,19 @@ protected:
             if (rva >= s.VirtualAddress && rva < s.VirtualAddress + std::max(s.Misc.VirtualSize, s.SizeOfRawData))
                 return rva - s.VirtualAddress + s.PointerToRawData;
         }
-        return bytes.size();
+        return NO_OFFSET;
+    }
+
+    // The zero-terminated text at a file offset, if it lies whole within the file.
+    bool TextAt(size_t offset, std::string &text) const
+    {
+        if (offset >= bytes.size())
+            return false;
+        const auto end = std::find(bytes.begin() + static_cast<std::ptrdiff_t>(offset), bytes.end(), '\0');
+        if (end == bytes.end())
+            return false;
+        text.assign(bytes.begin() + static_cast<std::ptrdiff_t>(offset), end);
+        return true;
     }
 
     const IMAGE_DATA_DIRECTORY &Directory(int entry) const { return nt->OptionalHeader.DataDirectory[entry]; }
@@ -70,7 +88,11 @@ protected:
         while (const IMAGE_IMPORT_DESCRIPTOR *import = At<IMAGE_IMPORT_DESCRIPTOR>(offset)) {
             if (import->Name == 0)
                 break;
-            std::string name(bytes.data() + FileOffset(import->Name));
+            std::string name;
+            if (!TextAt(FileOffset(import->Name), name)) {
+                ADD_FAILURE() << "an import's DLL name lies outside the file";
+                break;
+            }
             std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::toupper(c); });
             names.push_back(name);
             offset += sizeof *import;

@@ -12,7 +12,9 @@ rm -rf "$scratch"
 for copy in a deeper/second-copy; do
     mkdir -p "$scratch/$copy"
     # What a checkout of the working tree holds: tracked files and new ones not ignored.
-    (cd "$source" && git ls-files -z --cached --others --exclude-standard | xargs -0 tar cf -) |
+    # One tar for the whole list: xargs might split it over several, whose archives would follow
+    # one another and be read only up to the end of the first.
+    (cd "$source" && git ls-files -z --cached --others --exclude-standard | tar -cf - --null -T -) |
         (cd "$scratch/$copy" && tar xf -)
     sh "$scratch/$copy/tools/dist.sh" >/dev/null
 done

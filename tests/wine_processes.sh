@@ -1,0 +1,39 @@
+#!/bin/sh
+# After the suite: no program that the tests started is still running in the build's Wine prefix,
+# and once its wineserver is stopped, none of Wine's own is left either.
+# Runs in that prefix: WINEPREFIX names it.
+set -eu
+prefix=$WINEPREFIX
+
+# Wine's processes, the programs it runs among them, whose environment names the prefix.
+in_prefix() {
+    for exe in /proc/[0-9]*/exe; do
+        case $(readlink "$exe" 2>/dev/null) in
+            */wine | */wine64 | */wine-preloader | */wine64-preloader | */wineserver*) ;;
+            *) continue ;;
+        esac
+        proc=${exe%/exe}
+        tr '\0' '\n' <"$proc/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$prefix" || continue
+        echo "${proc#/proc/} $(tr '\0' ' ' <"$proc/cmdline" 2>/dev/null)"
+    done
+}
+
+status=0
+left=$(in_prefix | grep -E '[ \\/](huecode|bare_dialog|[a-z_]*_tests)\.exe( |$)' || true)
+if [ -n "$left" ]; then
+    echo "wine-processes: tests left these running:" >&2
+    printf '%s\n' "$left" >&2
+    status=1
+fi
+wineserver -k 2>/dev/null || true
+tries=0
+while left=$(in_prefix) && [ -n "$left" ]; do
+    tries=$((tries + 1))
+    if [ "$tries" -ge 100 ]; then
+        echo "wine-processes: still running 10 s after the wineserver was stopped:" >&2
+        printf '%s\n' "$left" >&2
+        exit 1
+    fi
+    sleep 0.1
+done
+exit "$status"
