@@ -279,21 +279,9 @@ UINT_PTR CALLBACK RecordFontFace(HWND dialog, UINT message, WPARAM, LPARAM lPara
 // looked at: GDI handles do not cross processes.
 std::string DialogFontFace()
 {
-    HMODULE exe = LoadLibraryExA(HUECODE_EXE, NULL, LOAD_LIBRARY_AS_DATAFILE);
-    if (!exe)
-        return "(huecode.exe not loaded)";
-    static COLORREF custom[16];
     std::string face = "(no WM_INITDIALOG)";
-    CHOOSECOLORA record = {};
-    record.lStructSize = sizeof record;
-    record.hInstance = reinterpret_cast<HWND>(exe);
-    record.lpCustColors = custom;
-    record.Flags = CC_FULLOPEN | CC_ENABLEHOOK | CC_ENABLETEMPLATE;
-    record.lCustData = reinterpret_cast<LPARAM>(&face);
-    record.lpfnHook = RecordFontFace;
-    record.lpTemplateName = "CHOOSECOLOR";
-    ChooseColorA(&record);
-    FreeLibrary(exe);
+    if (RunDialogHere(RecordFontFace, reinterpret_cast<LPARAM>(&face)) < 0)
+        return "(huecode.exe not loaded)";
     return face;
 }
 

@@ -134,6 +134,26 @@ void RunningDialog::PostKey(WPARAM key) const
     PostMessageA(target, WM_KEYUP, key, 0xC0000001);
 }
 
+int RunDialogHere(LPCCHOOKPROC hook, LPARAM data)
+{
+    HMODULE exe = LoadLibraryExA(HUECODE_EXE, NULL, LOAD_LIBRARY_AS_DATAFILE);
+    if (!exe)
+        return -1;
+    static COLORREF customColors[16];
+    CHOOSECOLORA record = {};
+    record.lStructSize = sizeof record;
+    record.hInstance = reinterpret_cast<HWND>(exe);
+    record.rgbResult = RGB(INITIAL_RED, INITIAL_GREEN, INITIAL_BLUE);
+    record.lpCustColors = customColors;
+    record.Flags = CC_RGBINIT | CC_FULLOPEN | CC_ENABLEHOOK | CC_ENABLETEMPLATE;
+    record.lCustData = data;
+    record.lpfnHook = hook;
+    record.lpTemplateName = "CHOOSECOLOR";
+    const int result = ChooseColorA(&record);
+    FreeLibrary(exe);
+    return result;
+}
+
 PROCESS_MEMORY_COUNTERS RunningDialog::Memory() const
 {
     PROCESS_MEMORY_COUNTERS counters = {};

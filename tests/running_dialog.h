@@ -43,4 +43,9 @@ private:
     double startMilliseconds = 0;
 };
 
+// The colour dialog as huecode.exe runs it, with the exe's own template, but in this process and
+// with the given hook, which gets `data` as the record's lCustData. ChooseColorA's result, or -1
+// if the exe could not be loaded.
+int RunDialogHere(LPCCHOOKPROC hook, LPARAM data);
+
 #endif
