@@ -72,11 +72,17 @@ copied() {
     # xclip serves the marker until another program takes the clipboard, or until it is stopped.
     printf 'nothing copied' | xclip -selection clipboard -i -quiet >/dev/null 2>&1 &
     marker=$!
-    sleep 0.2
+    sleep 0.1
     xdotool key ctrl+c
-    sleep 0.5
-    timeout 5 xclip -selection clipboard -o 2>/dev/null || true
+    # The copy reaches the X clipboard through Wine's clipboard manager, a moment later.
+    reads=0
+    while text=$(timeout 5 xclip -selection clipboard -o 2>/dev/null) && [ "$text" = "nothing copied" ] &&
+        [ "$reads" -lt 10 ]; do
+        reads=$((reads + 1))
+        sleep 0.05
+    done
     kill "$marker" 2>/dev/null || true
+    printf '%s' "$text"
 }
 
 # Copies until the clipboard holds what is expected, for some seconds: the refresh that follows a
