@@ -11,6 +11,8 @@ MAKEFLAGS += --no-print-directory
 CPPCHECK := cppcheck --enable=warning,style,performance,portability --std=c++17 --platform=win32A \
 	--library=windows -I src --inline-suppr --error-exitcode=1 --quiet
 ACTION_VALIDATOR := build/tools/node_modules/.bin/action-validator
+# make lint CLANG_TIDY=clang-tidy-19 lints with another version, installing it first.
+CLANG_TIDY := clang-tidy
 
 .PHONY: all deps build run test $(PRESETS:%=test-%) lint lint-deps soak bench matrix dist clean
 
@@ -69,7 +71,7 @@ dist:
 # clang-tidy counts the warnings that it hides in system headers; only real findings are shown.
 lint: build lint-deps $(ACTION_VALIDATOR)
 	@for preset in $(PRESETS); do \
-		out=$$(clang-tidy --quiet -p build/$$preset src/*.cpp 2>&1) || { printf '%s\n' "$$out"; exit 1; }; \
+		out=$$($(CLANG_TIDY) --quiet -p build/$$preset src/*.cpp 2>&1) || { printf '%s\n' "$$out"; exit 1; }; \
 		printf '%s\n' "$$out" | grep -v -e '^[0-9]* warnings\? generated\.$$' -e '^$$' || true; \
 	done
 	@$(CPPCHECK) src
@@ -77,7 +79,7 @@ lint: build lint-deps $(ACTION_VALIDATOR)
 	@echo "lint: clean"
 
 lint-deps:
-	@sh tools/deps.sh lint
+	@sh tools/deps.sh lint $(if $(filter-out clang-tidy,$(CLANG_TIDY)),+$(CLANG_TIDY))
 
 $(ACTION_VALIDATOR): | lint-deps
 	@npm install --silent --no-save --no-audit --no-fund --prefix build/tools @action-validator/cli@0.6.0 \

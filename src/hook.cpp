@@ -9,7 +9,7 @@
 // "%02x" of any 32-bit value: up to 8 digits.
 #define COMPONENT_TEXT_SIZE 9
 // "#" and three components of up to 8 digits each.
-#define TRIPLET_TEXT_SIZE   (1 + 3 * (COMPONENT_TEXT_SIZE - 1) + 1)
+#define TRIPLET_TEXT_SIZE   (1 + (3 * (COMPONENT_TEXT_SIZE - 1)) + 1)
 
 // Nonzero while a refresh is pending: what SetTimer returned for it.
 static UINT_PTR refreshTimer;
@@ -40,7 +40,7 @@ static UINT ConvertDecimalText(const char *text)
         ++text;
     UINT value = 0;
     for (; *text >= '0' && *text <= '9'; ++text)
-        value = value * 10u + static_cast<UINT>(*text - '0');
+        value = (value * 10u) + static_cast<UINT>(*text - '0');
     return negative ? 0u - value : value;
 }
 
@@ -97,7 +97,7 @@ static UINT_PTR OnCommand(HWND dialog, int id, int code)
 
 static void HideHiddenControls(HWND dialog)
 {
-    for (int id : hiddenControls)
+    for (const int id : hiddenControls)
         ShowWindow(GetDlgItem(dialog, id), SW_HIDE);
 }
 
@@ -108,7 +108,7 @@ static void HideHiddenControls(HWND dialog)
 // or two of padding.
 static void RemoveBoxMargins(HWND dialog)
 {
-    for (int id : unpaddedBoxes)
+    for (const int id : unpaddedBoxes)
         SendMessageA(GetDlgItem(dialog, id), EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(0, 0));
 }
 

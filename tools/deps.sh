@@ -1,7 +1,8 @@
 #!/bin/sh
 # Installs the Debian or Ubuntu packages and the glibc locales that the named groups need, if any
 # is missing: as root, or through sudo. Without either, prints the commands to run.
-# Arguments: the groups (run, test, lint, dist); all of them when none is named.
+# Arguments: the groups (run, test, lint, dist), and any single package more as +NAME; all the groups
+# when none is named.
 set -eu
 
 # Each target asks only for its own groups, so that running the exe does not pull in the linters.
@@ -23,6 +24,9 @@ group_packages() {
 [ $# -gt 0 ] || set -- run test lint dist
 packages="" locales=""
 for group in "$@"; do
+    case $group in
+        +*) packages="$packages ${group#+}"; continue ;;
+    esac
     packages="$packages $(group_packages "$group")"
     # The tests run under these. Wine takes a locale's code page only when glibc has that locale,
     # and Debian generates none but the one chosen at installation.
