@@ -13,5 +13,5 @@ function(huecode_program_path target scope name program)
     target_compile_definitions(${target} ${scope} ${name}="${HUECODE_PATH_PREFIX}$<TARGET_FILE:${program}>")
 endfunction()
 
-# The tests and the benchmark: warnings are errors there too.
-set(HUECODE_TEST_WARNINGS -Wall -Wextra -Werror)
+# The tests and the benchmark: warnings are errors there too, where they are for the program.
+set(HUECODE_TEST_WARNINGS -Wall -Wextra ${HUECODE_WERROR_FLAG})

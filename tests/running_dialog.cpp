@@ -4,6 +4,7 @@
 #include <vector>
 #include "huecode.h"
 #include "test_facts.h"
+#include "windows_path.h"
 
 namespace {
 
@@ -28,9 +29,10 @@ BOOL CALLBACK FindProcessDialog(HWND window, LPARAM lParam)
 
 } // namespace
 
-RunningDialog::RunningDialog(const std::string &arguments, const char *exe)
+RunningDialog::RunningDialog(const std::string &arguments, const char *exeGiven)
 {
-    std::string commandLine = std::string("\"") + exe + "\"";
+    const std::string exe = WindowsPath(exeGiven);
+    std::string commandLine = "\"" + exe + "\"";
     if (!arguments.empty())
         commandLine += " " + arguments;
     std::vector<char> mutableCommandLine(commandLine.begin(), commandLine.end());
@@ -38,7 +40,7 @@ RunningDialog::RunningDialog(const std::string &arguments, const char *exe)
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
     const double start = NowMilliseconds();
-    if (!CreateProcessA(exe, mutableCommandLine.data(), NULL, NULL, FALSE, 0, NULL, NULL, &startup, &process))
+    if (!CreateProcessA(exe.c_str(), mutableCommandLine.data(), NULL, NULL, FALSE, 0, NULL, NULL, &startup, &process))
         return;
     Search search = {process.dwProcessId, NULL};
     while (NowMilliseconds() - start < START_TIMEOUT_MS) {
@@ -136,7 +138,7 @@ void RunningDialog::PostKey(WPARAM key) const
 
 int RunDialogHere(LPCCHOOKPROC hook, LPARAM data)
 {
-    HMODULE exe = LoadLibraryExA(HUECODE_EXE, NULL, LOAD_LIBRARY_AS_DATAFILE);
+    HMODULE exe = LoadLibraryExA(WindowsPath(HUECODE_EXE).c_str(), NULL, LOAD_LIBRARY_AS_DATAFILE);
     if (!exe)
         return -1;
     static COLORREF customColors[16];

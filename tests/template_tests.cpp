@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 #include "template_items.h"
+#include "windows_path.h"
 
 namespace {
 
@@ -68,7 +69,7 @@ class CompiledTemplate : public testing::Test {
 protected:
     void SetUp() override
     {
-        module = LoadLibraryExA(HUECODE_EXE, NULL, LOAD_LIBRARY_AS_DATAFILE);
+        module = LoadLibraryExA(WindowsPath(HUECODE_EXE).c_str(), NULL, LOAD_LIBRARY_AS_DATAFILE);
         ASSERT_NE(module, nullptr) << HUECODE_EXE;
     }
     void TearDown() override
@@ -133,6 +134,23 @@ TEST_F(CompiledTemplate, MatchesTheLayoutFieldByField)
         EXPECT_EQ(ordinal, 0) << "text given by ordinal";
         EXPECT_EQ(reader.Word(), 0) << "creation data";
     }
+}
+
+// The exe's path as CMake writes it, turned into the form that Windows documents.
+TEST(WindowsPath, TakesBackslashesForForwardSlashes)
+{
+    const struct {
+        const char *given, *expected;
+    } rows[] = {
+        {"C:/Users/a b/huecode/build/huecode.exe", "C:\\Users\\a b\\huecode\\build\\huecode.exe"},
+        {"Z:/work/main/build/i686/huecode.exe", "Z:\\work\\main\\build\\i686\\huecode.exe"},
+        {"D:\\already\\windows.exe", "D:\\already\\windows.exe"},
+        {"C:/mixed\\slashes/x.exe", "C:\\mixed\\slashes\\x.exe"},
+        {"//server/share/huecode.exe", "\\\\server\\share\\huecode.exe"},
+        {"", ""},
+    };
+    for (const auto &row : rows)
+        EXPECT_EQ(WindowsPath(row.given), row.expected) << row.given;
 }
 
 } // namespace
