@@ -1,9 +1,10 @@
 // Checks a Dependabot configuration against the options that GitHub documents for version 2
 // ("Dependabot options reference"): known keys only, the required ones present, known values for
 // the ecosystem and the schedule. The published JSON schema is not reachable offline, so this
-// holds the part of it that a mistake here would break. Usage: node check_dependabot.mjs FILE
-import { readFileSync } from "node:fs";
-import { parse } from "yaml";
+// holds the part of it that a mistake here would break. Usage: node check_dependabot.cjs FILE
+const { readFileSync } = require("node:fs");
+// The yaml package, from the folder that make lint installs it into (NODE_PATH).
+const { parse } = require("yaml");
 
 const TOP_KEYS = ["version", "updates", "registries", "enable-beta-ecosystems", "multi-ecosystem-groups"];
 const UPDATE_KEYS = ["package-ecosystem", "directory", "directories", "schedule", "allow", "assignees",
