@@ -78,7 +78,6 @@ std::vector<double> MeasureTimerLateness()
 // on the same boxes with fixed texts. The driver's ticks do not reach the hook, which would take
 // any timer for its own.
 struct InDialog {
-    HWND dialog = NULL;
     int ticks = 0;
     double changed = 0, armed = 0;
     std::vector<double> refresh, bare, lateFromChange, lateFromArming;
@@ -126,7 +125,6 @@ void Drive(HWND dialog)
 UINT_PTR CALLBACK TimedHook(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_INITDIALOG) {
-        inDialog.dialog = dialog;
         SetTimer(dialog, DRIVER_TIMER_ID, DRIVER_PERIOD_MS, NULL);
     } else if (message == WM_TIMER && wParam == DRIVER_TIMER_ID) {
         Drive(dialog);

@@ -119,7 +119,7 @@ TEST(Dialog, NumberAndCodeBoxesHaveNoMargins)
 {
     RunningDialog run;
     ASSERT_NO_FATAL_FAILURE(ExpectInitialState(run));
-    for (int id : {COLOR_HUE, COLOR_SAT, COLOR_LUM, COLOR_RED, COLOR_GREEN, COLOR_BLUE, COLOR_HEX_TRIPLET})
+    for (int id : UNPADDED_BOXES)
         EXPECT_EQ(SendMessageA(run.Box(id), EM_GETMARGINS, 0, 0), 0) << "box " << id;
 }
 

@@ -134,7 +134,6 @@ LRESULT CALLBACK HookHost::HostProc(HWND window, UINT message, WPARAM wParam, LP
     // writes into the readout boxes are not.
     if (message == WM_TIMER && handled) {
         ++host->refreshes;
-        host->lastRefreshTick = GetTickCount();
         host->lastRefreshMilliseconds = NowMilliseconds();
     }
     if (handled)

@@ -31,10 +31,9 @@ public:
 
     // Seen for each WM_COMMAND before the hook gets it, so a test can act as the dialog would.
     std::function<void(int id, int code)> onCommand;
-    // Refreshes run so far, counted as the timer messages that the hook took, and the tick at
-    // which the last one ended, also on the finer clock of NowMilliseconds.
+    // Refreshes run so far, counted as the timer messages that the hook took, and when the last
+    // one ended, on the clock of NowMilliseconds.
     int refreshes = 0;
-    DWORD lastRefreshTick = 0;
     double lastRefreshMilliseconds = 0;
 
 private:

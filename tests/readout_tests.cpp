@@ -154,7 +154,7 @@ TEST(Conversion, EveryByteValueAroundDigits)
 TEST(Refresh, BurstOfChangesGivesOneRefreshNoEarlierThanTheDelay)
 {
     HookHost host;
-    const DWORD start = GetTickCount();
+    const double start = NowMilliseconds();
     host.SetText(COLOR_RED, "10");
     host.Pump(EXPECTED_DELAY_MS / 2);
     host.SetText(COLOR_GREEN, "20");
@@ -163,7 +163,7 @@ TEST(Refresh, BurstOfChangesGivesOneRefreshNoEarlierThanTheDelay)
         EXPECT_EQ(host.Text(id), "") << "box " << id << " is written only by the refresh";
 
     ASSERT_TRUE(WaitForRefreshes(host, 1));
-    EXPECT_GE(host.lastRefreshTick - start, EARLIEST_REFRESH_MS);
+    EXPECT_GE(host.lastRefreshMilliseconds - start, EARLIEST_REFRESH_MS);
     ExpectReadout(host, "0a", "14", "1e");
 
     host.Pump(QUIET_MS);
@@ -195,10 +195,10 @@ TEST(Refresh, LaterChangesDoNotPostponeIt)
     host.SetText(COLOR_RED, "1");
     // Not pumping lets the timer fall due; the change after it must not push the refresh back.
     Sleep(EXPECTED_DELAY_MS + 100);
-    const DWORD lateChange = GetTickCount();
+    const double lateChange = NowMilliseconds();
     host.SetText(COLOR_BLUE, "3");
     ASSERT_TRUE(WaitForRefreshes(host, 1));
-    EXPECT_LT(host.lastRefreshTick - lateChange, EARLIEST_REFRESH_MS / 2);
+    EXPECT_LT(host.lastRefreshMilliseconds - lateChange, EARLIEST_REFRESH_MS / 2);
     ExpectReadout(host, "01", "00", "03");
 }
 
@@ -279,7 +279,7 @@ TEST(Refresh, FailedTimerLeavesTheNextChangeToArmIt)
 TEST(Init, RemovesTheMarginsOfTheNumberAndCodeBoxes)
 {
     HookHost host;
-    for (int id : {COLOR_HUE, COLOR_SAT, COLOR_LUM, COLOR_RED, COLOR_GREEN, COLOR_BLUE, COLOR_HEX_TRIPLET})
+    for (int id : UNPADDED_BOXES)
         EXPECT_EQ(SendMessageA(host.Box(id), EM_GETMARGINS, 0, 0), 0) << "box " << id;
     for (int id : {COLOR_RED_HEX, COLOR_GREEN_HEX, COLOR_BLUE_HEX})
         EXPECT_NE(SendMessageA(host.Box(id), EM_GETMARGINS, 0, 0), 0) << "box " << id << " had none to lose";

@@ -14,6 +14,9 @@ const char INITIAL_CODE[] = "#40c0c0";
 
 // The dialog's decimal boxes, which the readout reads.
 const int DECIMAL_BOXES[] = {COLOR_RED, COLOR_GREEN, COLOR_BLUE};
+// The boxes that lose their edit margins when the dialog opens: the six number boxes and the code.
+const int UNPADDED_BOXES[] = {COLOR_HUE, COLOR_SAT, COLOR_LUM, COLOR_RED, COLOR_GREEN, COLOR_BLUE,
+                              746 /* the code box */};
 
 // The code of three components: a number sign and two lowercase hexadecimal digits each.
 inline std::string CodeOf(unsigned red, unsigned green, unsigned blue)

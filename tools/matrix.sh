@@ -76,7 +76,6 @@ run_configuration() {
     else
         echo "FAILED: see $dir/tests.log" >"$dir/result"
     fi
-    wineserver -k 2>/dev/null || true
     rm -rf "$WINEPREFIX"
 }
 

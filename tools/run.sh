@@ -32,7 +32,7 @@ if [ -n "${DISPLAY:-}" ]; then
     fi
     # A prefix of its own, so that the dialog gets this desktop's window frame.
     export WINEPREFIX="$build/desktop-prefix" WINEARCH=$arch
-    [ -f "$WINEPREFIX/huecode-ready" ] || sh "$(dirname "$0")/prefix.sh" "" wine desktop >/dev/null 2>&1
+    [ -f "$WINEPREFIX/huecode-ready" ] || sh "$(dirname "$0")/prefix.sh" "" wine desktop >/dev/null
     exec wine "$build/huecode.exe"
 fi
 exec xvfb-run -a -s "-screen 0 640x480x24" sh "$0" "$build" --screenshot
