@@ -28,7 +28,7 @@ double Median(std::vector<double> values)
 void Require(const RunningDialog &run, const char *exe)
 {
     if (!run.Dialog()) {
-        std::fprintf(stderr, "bench: no dialog from %s\n", exe);
+        std::fprintf(stderr, "bench: no dialog from %s: %s\n", exe, run.WhyNoDialog().c_str());
         std::exit(1);
     }
 }

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <vector>
 #include "initial_state.h"
+#include "own_desktop.h"
 #include "running_dialog.h"
 #include "template_items.h"
 #include "test_facts.h"
@@ -21,7 +22,7 @@ TEST(Dialog, OpensWithTheStartingColourAndItsCodeSelected)
     ASSERT_NO_FATAL_FAILURE(ExpectInitialState(run));
     char caption[32] = "";
     GetWindowTextA(run.Dialog(), caption, sizeof caption);
-    EXPECT_STREQ(caption, "Color");
+    EXPECT_STREQ(caption, DIALOG_CAPTION);
 }
 
 TEST(Dialog, IgnoresItsCommandLine)
@@ -295,6 +296,25 @@ TEST(Environment, DialogFontIsTheOneAskedFor)
         EXPECT_NE(face, "MS Sans Serif");
     else
         EXPECT_EQ(face, "MS Sans Serif");
+}
+
+// Tests that show windows run side by side, each on a desktop of its own: this process is on the
+// one asked for, and so is the dialog that it starts, which is not on the default desktop.
+TEST(Environment, DialogIsOnTheTestsOwnDesktop)
+{
+    const std::string asked = AskedDesktop();
+    if (asked.empty())
+        GTEST_SKIP() << "not started on a desktop of its own";
+    ASSERT_NE(asked, "Default");
+    EXPECT_EQ(ThisThreadsDesktop(), asked);
+    RunningDialog run;
+    ASSERT_NE(run.Dialog(), nullptr) << run.WhyNoDialog();
+    EXPECT_TRUE(IsOnDesktop(run.Dialog(), GetThreadDesktop(GetCurrentThreadId())));
+    HDESK byDefault = OpenDesktopA("Default", 0, FALSE, DESKTOP_READOBJECTS | DESKTOP_ENUMERATE);
+    ASSERT_NE(byDefault, nullptr);
+    EXPECT_EQ(DesktopName(byDefault), "Default");
+    EXPECT_FALSE(IsOnDesktop(run.Dialog(), byDefault));
+    CloseDesktop(byDefault);
 }
 
 } // namespace

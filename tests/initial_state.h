@@ -10,7 +10,7 @@
 
 inline void ExpectInitialState(const RunningDialog &run)
 {
-    ASSERT_NE(run.Dialog(), nullptr) << "no dialog appeared";
+    ASSERT_NE(run.Dialog(), nullptr) << run.WhyNoDialog();
     ASSERT_TRUE(run.WaitForCode(INITIAL_CODE, REFRESH_TIMEOUT_MS))
         << "code box shows \"" << run.Text(COLOR_HEX_TRIPLET) << "\"";
     EXPECT_EQ(run.Text(COLOR_RED), std::to_string(INITIAL_RED));

@@ -11,6 +11,7 @@
 #include <string>
 #include "hook_host.h"
 #include "huecode.h"
+#include "own_desktop.h"
 #include "test_facts.h"
 #include "timing.h"
 
@@ -312,6 +313,20 @@ TEST(Dispatch, HandlesOnlyOkAndTimers)
     HookHost host;
     for (const DispatchRow &row : DISPATCH_ROWS)
         EXPECT_EQ(host.Call(row.message, row.wParam), row.result) << row.what;
+}
+
+// The host's windows take the focus that these tests check; tests side by side must not take it
+// from each other.
+TEST(Environment, HostIsOnTheTestsOwnDesktop)
+{
+    const std::string asked = AskedDesktop();
+    if (asked.empty())
+        GTEST_SKIP() << "not started on a desktop of its own";
+    ASSERT_NE(asked, "Default");
+    EXPECT_EQ(ThisThreadsDesktop(), asked);
+    HookHost host;
+    EXPECT_TRUE(IsOnDesktop(host.Window(), GetThreadDesktop(GetCurrentThreadId())));
+    EXPECT_EQ(GetForegroundWindow(), host.Window());
 }
 
 } // namespace

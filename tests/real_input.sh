@@ -3,11 +3,12 @@
 # clicks and types through Wine's X11 driver, and results are read as a person reads them, copied
 # with Ctrl+C and taken from the X clipboard. Runs in the build's Wine prefix, on the display in
 # DISPLAY, which must be an Xvfb started with -noreset (else a keyboard layout set here is lost
-# whenever the last client disconnects).
+# whenever the last client disconnects), on which no other test shows a window.
 # Arguments: the case, then the build folder.
 set -eu
 case_name=$1 build=$2
 exe="$build/huecode.exe" rects="$build/tests/control_rects.exe"
+. "$(dirname "$0")/../tools/dialog_window.sh"
 
 for tool in xdotool xclip setxkbmap; do
     command -v "$tool" >/dev/null 2>&1 ||
@@ -33,13 +34,7 @@ trap cleanup EXIT
 start_dialog() {
     wine "$exe" </dev/null >/dev/null 2>&1 &
     pid=$!
-    tries=0
-    until xdotool search --onlyvisible --name '^Color$' >/dev/null 2>&1; do
-        tries=$((tries + 1))
-        [ "$tries" -lt 300 ] || fail "no dialog appeared"
-        kill -0 "$pid" 2>/dev/null || fail "huecode.exe ended before its dialog appeared"
-        sleep 0.1
-    done
+    why=$(wait_for_dialog "$pid" "$(basename "$exe")") || fail "$why"
     sleep 1
     # Without a window manager the keyboard follows the pointer, so a person's first click goes
     # to the dialog: on the Hue caption, which does nothing.
@@ -148,7 +143,7 @@ enter-stays-open)
     xdotool key alt+r
     sleep 0.3
     expect_copy 64 "after Enter, then Alt+R"
-    xdotool search --onlyvisible --name '^Color$' >/dev/null || fail "the dialog is gone after Enter"
+    shown_window_names "$(basename "$exe")" | grep -qx Color || fail "the dialog is gone after Enter"
     ;;
 click-spectrum)
     click "$COLOR_RAINBOW" 30 40

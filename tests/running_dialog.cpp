@@ -10,7 +10,9 @@ namespace {
 
 struct Search {
     DWORD processId;
-    HWND found;
+    HWND dialog;
+    // A shown top-level window of the process that is not the dialog.
+    HWND other;
 };
 
 BOOL CALLBACK FindProcessDialog(HWND window, LPARAM lParam)
@@ -18,13 +20,25 @@ BOOL CALLBACK FindProcessDialog(HWND window, LPARAM lParam)
     Search *search = reinterpret_cast<Search *>(lParam);
     DWORD processId = 0;
     GetWindowThreadProcessId(window, &processId);
-    char className[16] = "";
+    if (processId != search->processId || !IsWindowVisible(window))
+        return TRUE;
+    char className[16] = "", caption[16] = "";
     GetClassNameA(window, className, sizeof className);
-    if (processId == search->processId && IsWindowVisible(window) && lstrcmpA(className, "#32770") == 0) {
-        search->found = window;
-        return FALSE;
-    }
-    return TRUE;
+    GetWindowTextA(window, caption, sizeof caption);
+    if (lstrcmpA(className, "#32770") == 0 && lstrcmpA(caption, DIALOG_CAPTION) == 0)
+        search->dialog = window;
+    else
+        search->other = window;
+    return search->dialog ? FALSE : TRUE;
+}
+
+std::string Describe(HWND window)
+{
+    char className[64] = "", caption[64] = "";
+    GetClassNameA(window, className, sizeof className);
+    GetWindowTextA(window, caption, sizeof caption);
+    return std::string("a window \"") + caption + "\" of class " + className + " was shown, not the \"" +
+           DIALOG_CAPTION + "\" dialog";
 }
 
 } // namespace
@@ -40,17 +54,32 @@ RunningDialog::RunningDialog(const std::string &arguments, const char *exeGiven)
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
     const double start = NowMilliseconds();
-    if (!CreateProcessA(exe.c_str(), mutableCommandLine.data(), NULL, NULL, FALSE, 0, NULL, NULL, &startup, &process))
+    if (!CreateProcessA(exe.c_str(), mutableCommandLine.data(), NULL, NULL, FALSE, 0, NULL, NULL, &startup, &process)) {
+        whyNoDialog = "cannot start " + exe + ": error " + std::to_string(GetLastError());
         return;
-    Search search = {process.dwProcessId, NULL};
+    }
+    // Whatever shows that the dialog will not come ends the wait at once.
+    Search search = {process.dwProcessId, NULL, NULL};
+    whyNoDialog = "no dialog was shown within the start time-out";
     while (NowMilliseconds() - start < START_TIMEOUT_MS) {
         EnumWindows(FindProcessDialog, reinterpret_cast<LPARAM>(&search));
-        if (search.found || WaitForSingleObject(process.hProcess, 0) == WAIT_OBJECT_0)
+        if (search.dialog)
             break;
+        if (search.other) {
+            whyNoDialog = Describe(search.other);
+            break;
+        }
+        DWORD status = 0;
+        if (WaitForSingleObject(process.hProcess, 0) == WAIT_OBJECT_0 && GetExitCodeProcess(process.hProcess, &status)) {
+            whyNoDialog = "the program ended with status " + std::to_string(status) + " before its dialog was shown";
+            break;
+        }
         Sleep(1);
     }
     startMilliseconds = NowMilliseconds() - start;
-    dialog = search.found;
+    dialog = search.dialog;
+    if (dialog)
+        whyNoDialog.clear();
 }
 
 RunningDialog::~RunningDialog()

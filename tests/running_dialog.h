@@ -16,6 +16,8 @@ public:
 
     // The visible dialog of the process, or NULL if none showed up in time.
     HWND Dialog() const { return dialog; }
+    // Without a dialog, why not: what was shown in its place, or how the process ended.
+    const std::string &WhyNoDialog() const { return whyNoDialog; }
     HWND Box(int id) const { return GetDlgItem(dialog, id); }
     // Milliseconds from just before the process was created to its dialog being visible.
     double StartMilliseconds() const { return startMilliseconds; }
@@ -40,6 +42,7 @@ public:
 private:
     PROCESS_INFORMATION process = {};
     HWND dialog = NULL;
+    std::string whyNoDialog;
     double startMilliseconds = 0;
 };
 

@@ -8,6 +8,9 @@
 #include <cstdio>
 #include <string>
 
+// The caption of the dialog, the template's.
+const char DIALOG_CAPTION[] = "Color";
+
 // The colour the dialog opens with, and its code.
 const int INITIAL_RED = 64, INITIAL_GREEN = 192, INITIAL_BLUE = 192;
 const char INITIAL_CODE[] = "#40c0c0";

@@ -4,14 +4,12 @@
 set -eu
 exe=$1 shot=$2
 
+. "$(dirname "$0")/dialog_window.sh"
+
 wine "$exe" </dev/null >/dev/null 2>&1 &
 wine_pid=$!
-tries=0
-until geometry=$(xwininfo -name Color 2>/dev/null); do
-    tries=$((tries + 1))
-    [ "$tries" -lt 300 ] || { echo "screenshot: the dialog did not appear" >&2; exit 1; }
-    sleep 0.1
-done
+why=$(wait_for_dialog "$wine_pid" "$(basename "$exe")") || { echo "screenshot: $why" >&2; exit 1; }
+geometry=$(xwininfo -name Color)
 # The readout follows 200 ms after the dialog's first change; give it ample time.
 sleep 2
 x=$(echo "$geometry" | sed -n 's/.*Absolute upper-left X: *//p')
