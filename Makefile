@@ -15,7 +15,7 @@ YAML_PARSER := build/tools/node_modules/yaml/package.json
 # make lint CLANG_TIDY=clang-tidy-19 lints with another version, installing it first.
 CLANG_TIDY := clang-tidy
 
-.PHONY: all deps build run test $(PRESETS:%=test-%) lint lint-deps soak bench matrix dist clean
+.PHONY: all deps build run test $(PRESETS:%=test-%) lint lint-deps soak bench matrix dist ci-job clean
 
 all: build
 
@@ -68,6 +68,13 @@ matrix: build
 dist:
 	@sh tools/deps.sh run dist
 	@sh tools/dist.sh
+
+# A job of the CI workflow, run here as a runner would: each entry of its matrix in a fresh Debian
+# root. Needs root.
+JOB := linux
+ci-job:
+	@sh tools/deps.sh ci
+	@/usr/bin/python3 tools/ci_job.py $(JOB)
 
 # clang-tidy counts the warnings that it hides in system headers; only real findings are shown.
 lint: build lint-deps $(ACTION_VALIDATOR) $(YAML_PARSER)

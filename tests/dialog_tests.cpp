@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
+#include "dpi_aware.h"
 #include "initial_state.h"
 #include "own_desktop.h"
 #include "running_dialog.h"
@@ -198,6 +199,16 @@ TEST(Dialog, TakesThreeDigitsTypedOrPastedIntoEveryNumberBox)
     }
 }
 
+// The screen's DPI, as a program that declares itself aware of it sees it.
+int AwareDpi()
+{
+    const DpiAwareThread aware;
+    HDC screen = GetDC(NULL);
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(NULL, screen);
+    return dpi;
+}
+
 // Asked to run under a given code page, DPI or colour depth, the tests check that Wine really
 // applied it: a locale that glibc lacks, for one, silently leaves Wine on its default code page.
 // Asked for none, they run in the tests' own: code page 1252, 96 DPI, 32 bits a pixel.
@@ -211,7 +222,7 @@ TEST(Environment, IsTheOneAskedFor)
     HDC screen = GetDC(NULL);
     const Setting settings[] = {
         {"HUECODE_EXPECT_ACP", static_cast<int>(GetACP()), 1252},
-        {"HUECODE_EXPECT_DPI", GetDeviceCaps(screen, LOGPIXELSY), 96},
+        {"HUECODE_EXPECT_DPI", AwareDpi(), 96},
         {"HUECODE_EXPECT_BPP", GetDeviceCaps(screen, BITSPIXEL), 32},
     };
     ReleaseDC(NULL, screen);
@@ -219,6 +230,46 @@ TEST(Environment, IsTheOneAskedFor)
         const char *asked = std::getenv(setting.variable);
         EXPECT_EQ(setting.actual, asked ? std::atoi(asked) : setting.byDefault) << setting.variable;
     }
+}
+
+int Width(const RECT &rect)
+{
+    return rect.right - rect.left;
+}
+
+int Height(const RECT &rect)
+{
+    return rect.bottom - rect.top;
+}
+
+// huecode does not declare itself aware of the DPI. Wine 8, like Windows before 8.1, tells such a
+// program the screen's DPI, and it lays its dialog out larger itself; Wine 10, like Windows 8.1
+// and later, tells it 96 and shows its window scaled. Either way the dialog on the screen is as
+// large as the DPI asked for makes it: its size in screen pixels is its size as the program sees
+// it, times the DPI asked for over the DPI that the program sees.
+TEST(Environment, DialogIsShownAtTheDpiAskedFor)
+{
+    const char *setting = std::getenv("HUECODE_EXPECT_DPI");
+    const int asked = setting ? std::atoi(setting) : 96;
+    HDC screen = GetDC(NULL);
+    const int seen = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(NULL, screen);
+    EXPECT_TRUE(seen == asked || seen == 96) << "a program that is not aware of the DPI sees " << seen;
+
+    RunningDialog run;
+    ASSERT_NE(run.Dialog(), nullptr) << run.WhyNoDialog();
+    RECT asSeen = {}, onScreen = {};
+    GetWindowRect(run.Dialog(), &asSeen);
+    {
+        const DpiAwareThread aware;
+        GetWindowRect(run.Dialog(), &onScreen);
+    }
+    const int widthExpected = Width(asSeen) * asked / seen, heightExpected = Height(asSeen) * asked / seen;
+    // Scaling rounds each edge to a whole pixel.
+    EXPECT_NEAR(Width(onScreen), widthExpected, 2) << "seen at " << seen << " DPI as " << Width(asSeen) << " wide";
+    EXPECT_NEAR(Height(onScreen), heightExpected, 2) << "seen at " << seen << " DPI as " << Height(asSeen) << " high";
+    std::printf("dpi: asked %d, the program sees %d; dialog %dx%d as it sees it, %dx%d on the screen\n", asked,
+                seen, Width(asSeen), Height(asSeen), Width(onScreen), Height(onScreen));
 }
 
 struct SelectedFont {
@@ -310,11 +361,13 @@ TEST(Environment, DialogIsOnTheTestsOwnDesktop)
     RunningDialog run;
     ASSERT_NE(run.Dialog(), nullptr) << run.WhyNoDialog();
     EXPECT_TRUE(IsOnDesktop(run.Dialog(), GetThreadDesktop(GetCurrentThreadId())));
+    // Wine 10 makes the default desktop only when a process starts on it.
     HDESK byDefault = OpenDesktopA("Default", 0, FALSE, DESKTOP_READOBJECTS | DESKTOP_ENUMERATE);
-    ASSERT_NE(byDefault, nullptr);
-    EXPECT_EQ(DesktopName(byDefault), "Default");
-    EXPECT_FALSE(IsOnDesktop(run.Dialog(), byDefault));
-    CloseDesktop(byDefault);
+    if (byDefault) {
+        EXPECT_EQ(DesktopName(byDefault), "Default");
+        EXPECT_FALSE(IsOnDesktop(run.Dialog(), byDefault));
+        CloseDesktop(byDefault);
+    }
 }
 
 } // namespace

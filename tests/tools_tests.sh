@@ -60,6 +60,63 @@ deps-without-root|deps-run-group)
         ! grep -q localedef "$scratch/out" || fail "asked for locales to run"
     fi
     ;;
+release-notes)
+    # The released version's own section, not the whole changelog; a version without one fails.
+    printf '# Changelog\n\n## Unreleased\n\n- next\n\n## 1.1.0 (2026-12-20)\n\n- new\n- more\n\n## 1.0.0 (2026-12-18)\n\nFirst.\n' \
+        >"$scratch/CHANGELOG.md"
+    sh "$source/tools/release.sh" notes "$scratch/CHANGELOG.md" 1.1.0 >"$scratch/out" 2>&1 || fail "failed"
+    printf -- '- new\n- more\n' | cmp -s - "$scratch/out" || fail "gave other notes than the section of 1.1.0"
+    if sh "$source/tools/release.sh" notes "$scratch/CHANGELOG.md" 1.2.0 >"$scratch/out" 2>&1; then
+        fail "gave notes for a version that the changelog lacks"
+    fi
+    grep -q 'no section for 1.2.0' "$scratch/out" || fail "did not say that the section is missing"
+    ;;
+release-check-tested)
+    # Zips that hold the tested exes pass; one byte more in one of them fails, naming the zip.
+    mkdir -p "$scratch/tested/i686" "$scratch/tested/x86_64" "$scratch/dist"
+    for pair in win32:i686 win64:x86_64; do
+        mkdir -p "$scratch/stage/huecode-1.0.0-${pair%%:*}"
+        printf 'MZ %s' "${pair#*:}" >"$scratch/tested/${pair#*:}/huecode.exe"
+        cp "$scratch/tested/${pair#*:}/huecode.exe" "$scratch/stage/huecode-1.0.0-${pair%%:*}/"
+        (cd "$scratch/stage" && zip -q -r "../dist/huecode-1.0.0-${pair%%:*}.zip" "huecode-1.0.0-${pair%%:*}")
+    done
+    sh "$source/tools/release.sh" check-tested "$scratch/dist" "$scratch/tested" >"$scratch/out" 2>&1 ||
+        fail "refused the tested exes"
+    printf ' ' >>"$scratch/tested/x86_64/huecode.exe"
+    if sh "$source/tools/release.sh" check-tested "$scratch/dist" "$scratch/tested" >"$scratch/out" 2>&1; then
+        fail "took a zip whose exe differs from the tested one"
+    fi
+    grep -q 'huecode-1.0.0-win64.zip holds another huecode.exe' "$scratch/out" || fail "did not name the zip"
+    ;;
+release-rerun)
+    # A GitHub CLI stand-in with a published release of the given SHA256SUMS, or none.
+    mkdir -p "$scratch/bin" "$scratch/dist"
+    echo "abc  huecode-1.0.0-win32.zip" >"$scratch/dist/SHA256SUMS"
+    cat >"$scratch/bin/gh" <<'GH'
+#!/bin/sh
+echo "gh $*" >>"$GH_LOG"
+case "$1 $2" in
+    "release view") [ -n "$PUBLISHED_SUMS" ] ;;
+    "release download") shift 2; while [ "$1" != --dir ]; do shift; done; echo "$PUBLISHED_SUMS" >"$2/SHA256SUMS" ;;
+    "release create") ;;
+esac
+GH
+    chmod +x "$scratch/bin/gh"
+    publish() {
+        GH_LOG="$scratch/gh.log" PUBLISHED_SUMS=$1 GITHUB_REPOSITORY=owner/huecode PATH="$scratch/bin:$PATH" \
+            sh "$source/tools/release.sh" publish v1.0.0 notes.md "$scratch/dist" >"$scratch/out" 2>&1
+    }
+    publish "" || fail "did not publish a new release"
+    grep -q '^gh release create v1.0.0 ' "$scratch/gh.log" || fail "did not create the release"
+    rm "$scratch/gh.log"
+    publish "abc  huecode-1.0.0-win32.zip" || fail "a re-run with the same files failed"
+    grep -q 'already published with these same files' "$scratch/out" || fail "did not say why it did nothing"
+    ! grep -q 'release create' "$scratch/gh.log" || fail "created the release again"
+    if publish "def  huecode-1.0.0-win32.zip"; then
+        fail "a re-run with other files succeeded"
+    fi
+    grep -q 'already published with other files' "$scratch/out" || fail "did not say why it failed"
+    ;;
 *)
     echo "tools: no case $case_name" >&2
     exit 2

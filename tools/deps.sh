@@ -1,8 +1,8 @@
 #!/bin/sh
 # Installs the Debian or Ubuntu packages and the glibc locales that the named groups need, if any
 # is missing: as root, or through sudo. Without either, prints the commands to run.
-# Arguments: the groups (run, test, lint, dist), and any single package more as +NAME; all the groups
-# when none is named.
+# Arguments: the groups (run, test, lint, dist, ci), and any single package more as +NAME; all the
+# groups when none is named.
 set -eu
 
 # Each target asks only for its own groups, so that running the exe does not pull in the linters.
@@ -12,16 +12,20 @@ group_packages() {
         run) echo "cmake make g++-mingw-w64-i686 wine wine32:i386 xvfb xauth x11-utils fonts-wine
             imagemagick file" ;;
         # Both builds and their tests, the matrix and the real-input test.
-        test) echo "g++-mingw-w64-x86-64 googletest wine64 locales unzip xdotool xclip x11-xkb-utils" ;;
+        # fonts-dejavu-core: the system face of the prefixes without Wine's fonts.
+        test) echo "g++-mingw-w64-x86-64 googletest wine64 locales unzip xdotool xclip x11-xkb-utils
+            fonts-dejavu-core" ;;
         # make lint fetches its workflow validator with npm.
         lint) echo "clang-tidy cppcheck npm" ;;
         # The release zips, of both builds.
         dist) echo "g++-mingw-w64-x86-64 zip" ;;
-        *) echo "deps: no group $1 (groups: run, test, lint, dist)" >&2; return 1 ;;
+        # make ci-job: fresh Debian roots, and the workflow read as YAML by Debian's own Python.
+        ci) echo "debootstrap python3-yaml git" ;;
+        *) echo "deps: no group $1 (groups: run, test, lint, dist, ci)" >&2; return 1 ;;
     esac
 }
 
-[ $# -gt 0 ] || set -- run test lint dist
+[ $# -gt 0 ] || set -- run test lint dist ci
 packages="" locales=""
 for group in "$@"; do
     case $group in

@@ -1,7 +1,8 @@
 #!/bin/sh
 # Makes the Wine prefix named by WINEPREFIX, under the caller's locale, and marks it ready.
 # Arguments, all optional: the DPI, when it is not Wine's default of 96 (or ""); the fonts: wine
-# (Wine's own, the default) or system (the prefix exactly as Debian's Wine makes it); and "desktop"
+# (Wine's own, the default) or system (none of Wine's fonts: the template's face is a system one,
+# wider than MS Sans Serif); and "desktop"
 # for a prefix shown on a desktop that has a window manager. Without one, as under Xvfb, Wine is
 # told to draw the dialog's frame itself.
 set -eu
@@ -18,6 +19,12 @@ if [ "$fonts" = wine ]; then
     fonts_dir=/usr/share/wine/fonts
     [ -d "$fonts_dir" ] || { echo "prefix: no $fonts_dir: install the Debian package fonts-wine" >&2; exit 1; }
     cp "$fonts_dir"/* "$WINEPREFIX/drive_c/windows/Fonts/"
+else
+    # What a prefix as Debian 12 makes it shows: Wine 8 finds none of its own fonts, and "Helv",
+    # which Wine's registry turns into MS Sans Serif, falls back to DejaVu Sans (measured). Debian
+    # 13's Wine 10 finds its own fonts, so the face is named here for both.
+    wine reg add "HKLM\\Software\\Microsoft\\Windows NT\\CurrentVersion\\FontSubstitutes" \
+        /v Helv /d "DejaVu Sans" /f
 fi
 [ "$desktop" = desktop ] || wine reg add "HKCU\\Software\\Wine\\X11 Driver" /v Managed /d N /f
 if [ -n "$dpi" ]; then
