@@ -1,9 +1,11 @@
 #!/bin/sh
 # Runs the end-to-end tests of one build once per configuration (locale, DPI, colour depth, fonts),
-# each in a Wine prefix of its own made under that locale and on a virtual screen of that depth,
-# and prints a table row per configuration with its result and a screenshot of the dialog.
+# the window-message ones and two with real clicks and keys, each configuration in a Wine prefix of
+# its own made under that locale and on a virtual screen of that depth, and prints a table row per
+# configuration with its result and a screenshot of the dialog.
 # Arguments: the build folder, then configurations as locale:dpi:depth[:fonts], where fonts is wine
-# (Wine's own, the default) or system (the prefix as Debian makes it); all of them when none.
+# (Wine's own, the default) or system (no Wine fonts: the template's face is a system one); all of
+# them when none.
 # MATRIX_DISK_MB bounds the disk that the rows' prefixes take at once (default 7000).
 set -eu
 
@@ -26,12 +28,16 @@ code_page() {
     esac
 }
 
-# Inside the virtual screen: the tests, then the screenshot, with one wineserver for both.
+# Inside the virtual screen: the tests, real clicks and keys where the controls are on the screen
+# (scaled there, under Wine 10, at a DPI above 96), then the screenshot, with one wineserver for all.
 if [ "${MATRIX_INSIDE:-}" ]; then
     dir=$1
     wineserver -p30 </dev/null >/dev/null 2>&1
     status=0
     wine "$build/tests/dialog_tests.exe" >"$dir/tests.log" 2>&1 || status=$?
+    for case in click-red-type-255 click-spectrum; do
+        sh "$tools/../tests/real_input.sh" "$case" "$build" >>"$dir/tests.log" 2>&1 || status=$?
+    done
     sh "$tools/screenshot.sh" "$build/huecode.exe" "$dir/huecode.png" >>"$dir/tests.log" 2>&1 || status=$?
     wineserver -k 2>/dev/null || true
     exit "$status"
@@ -71,7 +77,9 @@ run_configuration() {
     rm -rf "$WINEPREFIX"
     if ! sh "$tools/prefix.sh" "$dpi" "$fonts" >"$dir/prefix.log" 2>&1 </dev/null; then
         echo "FAILED: no prefix, see $dir/prefix.log" >"$dir/result"
-    elif MATRIX_INSIDE=1 xvfb-run -a -n "$display" -s "-screen 0 1024x768x$depth" sh "$0" "$build" "$dir" </dev/null; then
+    # Room for the dialog at 192 DPI, and -noreset for the real input's keyboard layout.
+    elif MATRIX_INSIDE=1 xvfb-run -a -n "$display" -s "-screen 0 1280x1024x$depth -noreset" sh "$0" "$build" "$dir" \
+        </dev/null; then
         echo "passed" >"$dir/result"
     else
         echo "FAILED: see $dir/tests.log" >"$dir/result"
