@@ -93,6 +93,8 @@ class Root:
             subprocess.run(["mount", *options, source, where], check=True)
             self.mounted.append(where)
         shutil.copy("/etc/resolv.conf", os.path.join(path, "etc", "resolv.conf"))
+        # The runner makes the workspace before the first step; the checkout fills it.
+        os.makedirs(path + WORKSPACE, exist_ok=True)
         # This machine's own certificate authorities, which its network may need (an egress proxy
         # that signs what it passes on); ca-certificates takes them in when a step installs it.
         local = "/usr/local/share/ca-certificates"
