@@ -353,15 +353,13 @@ TEST(Environment, DialogFontIsTheOneAskedFor)
 // one asked for, and so is the dialog that it starts, which is not on the default desktop.
 TEST(Environment, DialogIsOnTheTestsOwnDesktop)
 {
-    const std::string asked = AskedDesktop();
-    if (asked.empty())
+    if (AskedDesktop().empty())
         GTEST_SKIP() << "not started on a desktop of its own";
-    ASSERT_NE(asked, "Default");
-    EXPECT_EQ(ThisThreadsDesktop(), asked);
+    ASSERT_NO_FATAL_FAILURE(ExpectThisThreadOnAskedDesktop());
     RunningDialog run;
     ASSERT_NE(run.Dialog(), nullptr) << run.WhyNoDialog();
     EXPECT_TRUE(IsOnDesktop(run.Dialog(), GetThreadDesktop(GetCurrentThreadId())));
-    // Wine 10 makes the default desktop only when a process starts on it.
+    // Under Wine 10 OpenDesktopA fails for the default desktop (measured); the check above stands.
     HDESK byDefault = OpenDesktopA("Default", 0, FALSE, DESKTOP_READOBJECTS | DESKTOP_ENUMERATE);
     if (byDefault) {
         EXPECT_EQ(DesktopName(byDefault), "Default");

@@ -3,6 +3,7 @@
 #ifndef OWN_DESKTOP_H
 #define OWN_DESKTOP_H
 
+#include <gtest/gtest.h>
 #include <windows.h>
 #include <cstdlib>
 #include <string>
@@ -24,6 +25,13 @@ inline std::string AskedDesktop()
 {
     const char *name = std::getenv("HUECODE_DESKTOP");
     return name ? name : "";
+}
+
+// This thread is on the desktop asked for, which is not the default one.
+inline void ExpectThisThreadOnAskedDesktop()
+{
+    ASSERT_NE(AskedDesktop(), "Default");
+    EXPECT_EQ(ThisThreadsDesktop(), AskedDesktop());
 }
 
 struct DesktopSearch {

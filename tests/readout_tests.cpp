@@ -319,11 +319,9 @@ TEST(Dispatch, HandlesOnlyOkAndTimers)
 // from each other.
 TEST(Environment, HostIsOnTheTestsOwnDesktop)
 {
-    const std::string asked = AskedDesktop();
-    if (asked.empty())
+    if (AskedDesktop().empty())
         GTEST_SKIP() << "not started on a desktop of its own";
-    ASSERT_NE(asked, "Default");
-    EXPECT_EQ(ThisThreadsDesktop(), asked);
+    ASSERT_NO_FATAL_FAILURE(ExpectThisThreadOnAskedDesktop());
     HookHost host;
     EXPECT_TRUE(IsOnDesktop(host.Window(), GetThreadDesktop(GetCurrentThreadId())));
     EXPECT_EQ(GetForegroundWindow(), host.Window());
