@@ -24,6 +24,23 @@ add_custom_command(
     VERBATIM)
 add_custom_target(wineprefix ALL DEPENDS ${HUECODE_WINEPREFIX_READY})
 
+# A copy of the prefix for the tests that copy with Ctrl+C and read the X clipboard, with a
+# wineserver of its own. Wine's clipboard manager hands the clipboard of a window station to the X
+# display of the first desktop process that starts in it, and keeps it there while that process
+# lives; in the build's prefix that is any test's desktop on a display of its own.
+set(HUECODE_INPUT_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix-input)
+add_custom_command(
+    OUTPUT ${HUECODE_INPUT_WINEPREFIX}/huecode-ready
+    COMMAND ${CMAKE_COMMAND} -E rm -rf ${HUECODE_INPUT_WINEPREFIX}
+    COMMAND cp -a ${HUECODE_WINEPREFIX} ${HUECODE_INPUT_WINEPREFIX}
+    COMMAND ${CMAKE_COMMAND} -E touch ${HUECODE_INPUT_WINEPREFIX}/huecode-ready
+    DEPENDS ${HUECODE_WINEPREFIX_READY}
+    COMMENT "Copying the Wine prefix for the real-input tests"
+    VERBATIM)
+add_custom_target(wineprefix-input DEPENDS ${HUECODE_INPUT_WINEPREFIX}/huecode-ready)
+# A later WINEPREFIX overrides the first.
+set(HUECODE_IN_INPUT_PREFIX ${HUECODE_IN_PREFIX} WINEPREFIX=${HUECODE_INPUT_WINEPREFIX})
+
 # One wineserver for a whole CTest run, started before CTest lists the tests: every Wine process
 # then starts in milliseconds instead of seconds. Its output, and that of the first Wine process,
 # which starts Wine's background programs, go nowhere: those programs inherit whatever the process

@@ -1,9 +1,8 @@
 #!/bin/sh
-# After the suite: no program that the tests started is still running in the build's Wine prefix,
-# and once its wineserver is stopped, none of Wine's own is left either.
-# Runs in that prefix: WINEPREFIX names it.
+# After the suite: no program that the tests started is still running in the build's Wine prefixes,
+# and once their wineservers are stopped, none of Wine's own is left either.
+# Arguments: the prefixes.
 set -eu
-prefix=$WINEPREFIX
 
 # Wine's processes, the programs it runs among them, whose environment names the prefix.
 in_prefix() {
@@ -19,21 +18,25 @@ in_prefix() {
 }
 
 status=0
-left=$(in_prefix | grep -E '[ \\/](huecode|bare_dialog|[a-z_]*_tests)\.exe( |$)' || true)
-if [ -n "$left" ]; then
-    echo "wine-processes: tests left these running:" >&2
-    printf '%s\n' "$left" >&2
-    status=1
-fi
-wineserver -k 2>/dev/null || true
-tries=0
-while left=$(in_prefix) && [ -n "$left" ]; do
-    tries=$((tries + 1))
-    if [ "$tries" -ge 100 ]; then
-        echo "wine-processes: still running 10 s after the wineserver was stopped:" >&2
+for prefix in "$@"; do
+    # Each wineserver serves the prefix named here.
+    export WINEPREFIX="$prefix"
+    left=$(in_prefix | grep -E '[ \\/](huecode|bare_dialog|[a-z_]*_tests)\.exe( |$)' || true)
+    if [ -n "$left" ]; then
+        echo "wine-processes: tests left these running:" >&2
         printf '%s\n' "$left" >&2
-        exit 1
+        status=1
     fi
-    sleep 0.1
+    wineserver -k 2>/dev/null || true
+    tries=0
+    while left=$(in_prefix) && [ -n "$left" ]; do
+        tries=$((tries + 1))
+        if [ "$tries" -ge 100 ]; then
+            echo "wine-processes: still running 10 s after the wineserver was stopped:" >&2
+            printf '%s\n' "$left" >&2
+            exit 1
+        fi
+        sleep 0.1
+    done
 done
 exit "$status"
