@@ -47,8 +47,10 @@ test: build
 	@sh tools/deps.sh dist
 	@$(MAKE) -j$(TEST_JOBS) -O $(PRESETS:%=test-%)
 
+# Without make's job server: CTest 3.29 and later (Debian 13) take part in it, and under -j2 each
+# would then run one test at a time, whatever its preset's eight.
 $(PRESETS:%=test-%): test-%:
-	@$(XVFB) ctest --preset $*
+	@MAKEFLAGS= MFLAGS= $(XVFB) ctest --preset $*
 
 soak: build
 	@for preset in $(PRESETS); do \
