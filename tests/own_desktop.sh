@@ -18,10 +18,8 @@ while [ ! -s "$display_file" ]; do
 done
 display=$(cat "$display_file")
 rm -f "$display_file"
-# A name that no earlier test had: a desktop lingers a while in the wineserver after its last
-# program ends, with its explorer gone with its display, and the next test to start on the same
-# display number would otherwise get that desktop (measured: huecode.exe then ended at once with
-# status -1).
+# A name that no earlier test had, though display numbers come again: a desktop can outlive its
+# last program for a moment in the wineserver, and its explorer ends with its display.
 status=0
 DISPLAY=:$display HUECODE_DESKTOP=huecode-$display-$$ "$@" || status=$?
 kill "$xvfb" 2>/dev/null || true
