@@ -72,11 +72,12 @@ dist:
 	@sh tools/dist.sh
 
 # A job of the CI workflow, run here as a runner would: each entry of its matrix in a fresh Debian
-# root. Needs root.
+# root, or only those that ENTRY names (ENTRY=debian=13). Needs root.
 JOB := linux
+ENTRY :=
 ci-job:
 	@sh tools/deps.sh ci
-	@/usr/bin/python3 tools/ci_job.py $(JOB)
+	@/usr/bin/python3 tools/ci_job.py $(JOB) $(ENTRY)
 
 # clang-tidy counts the warnings that it hides in system headers; only real findings are shown.
 lint: build lint-deps $(ACTION_VALIDATOR) $(YAML_PARSER)

@@ -9,7 +9,9 @@ not the work tree), and any other action named as not run. After a failure only 
 `if: always()`, `!cancelled()` or `failure()` run. It prints each step's status and time, and exits
 with 1 when a step of any entry failed. It needs root, for debootstrap and chroot.
 
-Usage: ci_job.py [--keep] [JOB]   (JOB defaults to linux; --keep leaves the roots in place)
+Usage: ci_job.py [--keep] [JOB [KEY=VALUE ...]]
+JOB defaults to linux; KEY=VALUE keeps only the matrix entries with that value (debian=13); --keep
+leaves the roots in place.
 """
 import os
 import re
@@ -196,6 +198,7 @@ def main(arguments):
     keep = "--keep" in arguments
     arguments = [argument for argument in arguments if argument != "--keep"]
     job_name = arguments[0] if arguments else "linux"
+    wanted = dict(argument.split("=", 1) for argument in arguments[1:])
     if os.geteuid() != 0:
         say("this needs root: it makes Debian roots with debootstrap and runs the steps in them "
             "with chroot; run it as root (sudo make ci-job)")
@@ -210,7 +213,11 @@ def main(arguments):
         say(f"the job {job_name!r} runs on {job.get('runs-on')} with no container: nothing to run here")
         return 2
     report = []
-    for matrix in matrix_entries(job):
+    entries = [m for m in matrix_entries(job) if all(str(m.get(k)) == v for k, v in wanted.items())]
+    if not entries:
+        say(f"no entry of the job's matrix has {' '.join(arguments[1:])}")
+        return 2
+    for matrix in entries:
         name = job_name + "".join(f" {key}={value}" for key, value in matrix.items())
         started = time.monotonic()
         results = run_entry(name, job, matrix, keep)
