@@ -19,7 +19,8 @@ set(HUECODE_WINEPREFIX_READY ${HUECODE_WINEPREFIX}/huecode-ready)
 add_custom_command(
     OUTPUT ${HUECODE_WINEPREFIX_READY}
     COMMAND ${CMAKE_COMMAND} -E rm -rf ${HUECODE_WINEPREFIX}
-    COMMAND ${HUECODE_IN_PREFIX} sh ${PROJECT_SOURCE_DIR}/tools/prefix.sh
+    # Made with no display, which Wine reports as errors.
+    COMMAND ${HUECODE_IN_PREFIX} WINEDEBUG=-all sh ${PROJECT_SOURCE_DIR}/tools/prefix.sh
     DEPENDS ${PROJECT_SOURCE_DIR}/tools/prefix.sh
     COMMENT "Preparing the Wine prefix"
     VERBATIM)
