@@ -40,6 +40,8 @@ add_custom_command(
     COMMENT "Copying the Wine prefix for the real-input tests"
     VERBATIM)
 add_custom_target(wineprefix-input DEPENDS ${HUECODE_INPUT_WINEPREFIX}/huecode-ready)
+# Else both targets would make the prefix at once.
+add_dependencies(wineprefix-input wineprefix)
 # A later WINEPREFIX overrides the first.
 set(HUECODE_IN_INPUT_PREFIX ${HUECODE_IN_PREFIX} WINEPREFIX=${HUECODE_INPUT_WINEPREFIX})
 
