@@ -199,14 +199,26 @@ TEST(Dialog, TakesThreeDigitsTypedOrPastedIntoEveryNumberBox)
     }
 }
 
+int ScreenCaps(int index)
+{
+    HDC screen = GetDC(NULL);
+    const int value = GetDeviceCaps(screen, index);
+    ReleaseDC(NULL, screen);
+    return value;
+}
+
 // The screen's DPI, as a program that declares itself aware of it sees it.
 int AwareDpi()
 {
     const DpiAwareThread aware;
-    HDC screen = GetDC(NULL);
-    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
-    ReleaseDC(NULL, screen);
-    return dpi;
+    return ScreenCaps(LOGPIXELSY);
+}
+
+// What the environment variable asks for, or the tests' own value when it asks for nothing.
+int Asked(const char *variable, int byDefault)
+{
+    const char *asked = std::getenv(variable);
+    return asked ? std::atoi(asked) : byDefault;
 }
 
 // Asked to run under a given code page, DPI or colour depth, the tests check that Wine really
@@ -219,17 +231,13 @@ TEST(Environment, IsTheOneAskedFor)
         int actual;
         int byDefault;
     };
-    HDC screen = GetDC(NULL);
     const Setting settings[] = {
         {"HUECODE_EXPECT_ACP", static_cast<int>(GetACP()), 1252},
         {"HUECODE_EXPECT_DPI", AwareDpi(), 96},
-        {"HUECODE_EXPECT_BPP", GetDeviceCaps(screen, BITSPIXEL), 32},
+        {"HUECODE_EXPECT_BPP", ScreenCaps(BITSPIXEL), 32},
     };
-    ReleaseDC(NULL, screen);
-    for (const Setting &setting : settings) {
-        const char *asked = std::getenv(setting.variable);
-        EXPECT_EQ(setting.actual, asked ? std::atoi(asked) : setting.byDefault) << setting.variable;
-    }
+    for (const Setting &setting : settings)
+        EXPECT_EQ(setting.actual, Asked(setting.variable, setting.byDefault)) << setting.variable;
 }
 
 int Width(const RECT &rect)
@@ -249,11 +257,8 @@ int Height(const RECT &rect)
 // it, times the DPI asked for over the DPI that the program sees.
 TEST(Environment, DialogIsShownAtTheDpiAskedFor)
 {
-    const char *setting = std::getenv("HUECODE_EXPECT_DPI");
-    const int asked = setting ? std::atoi(setting) : 96;
-    HDC screen = GetDC(NULL);
-    const int seen = GetDeviceCaps(screen, LOGPIXELSY);
-    ReleaseDC(NULL, screen);
+    const int asked = Asked("HUECODE_EXPECT_DPI", 96);
+    const int seen = ScreenCaps(LOGPIXELSY);
     EXPECT_TRUE(seen == asked || seen == 96) << "a program that is not aware of the DPI sees " << seen;
 
     RunningDialog run;

@@ -1,12 +1,12 @@
 #!/bin/sh
 # Runs a command on an X display and a Wine desktop of its own: a virtual display (Xvfb) of its
-# own for its keyboard focus, pointer and keyboard layout, and HUECODE_DESKTOP naming a desktop of
-# its own for on_desktop.exe, since one wineserver serves every test of a build and a desktop
-# has one foreground window. Arguments: the command.
+# own for its X keyboard focus, and HUECODE_DESKTOP naming a desktop of its own for on_desktop.exe,
+# since one wineserver serves every test of a build and a desktop has one foreground window.
+# Arguments: the command.
 set -eu
 display_file=$(mktemp)
-# -displayfd takes the first free display and tells which; -noreset keeps a keyboard layout set
-# by the command when its last client disconnects.
+# -displayfd takes the first free display and tells which; -noreset, as the build's display has
+# it, so that the display does not reset between the programs of one test.
 Xvfb -screen 0 1024x768x24 -nolisten tcp -noreset -displayfd 3 3>"$display_file" >/dev/null 2>&1 &
 xvfb=$!
 tries=0

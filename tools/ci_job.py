@@ -159,10 +159,8 @@ def run_entry(name, job, matrix, keep):
         for number, step in enumerate(job["steps"], 1):
             label = step.get("name") or step.get("uses") or step.get("run", "").splitlines()[0]
             condition = str(step.get("if", "")).replace(" ", "")
-            if failed and condition not in AFTER_FAILURE:
-                results.append((label, "skipped", 0.0))
-                continue
-            if not failed and condition == "failure()":
+            runs = condition in AFTER_FAILURE if failed else condition != "failure()"
+            if not runs:
                 results.append((label, "skipped", 0.0))
                 continue
             say(f"{name}: step {number}: {label}")
