@@ -23,11 +23,7 @@ for zip in "$scratch"/a/dist/*.zip; do
     cmp "$zip" "$scratch/deeper/second-copy/dist/${zip##*/}"
 done
 unzip -p "$scratch/a/dist/$name.zip" "$name/huecode.exe" | cmp - "$shipped"
-unzip -Z1 "$scratch/a/dist/$name.zip" | sort | tr '\n' ' ' > "$scratch/members"
-[ "$(cat "$scratch/members")" = "$name/LICENSE $name/README.md $name/huecode.exe " ] || {
-    echo "reproducible: $name.zip holds: $(cat "$scratch/members")" >&2
-    exit 1
-}
+sh "$source/tools/release.sh" check-zip "$scratch/a/dist/$name.zip"
 echo "reproducible: $(wc -c < "$shipped") bytes, identical in all three builds; zips:"
 cat "$scratch/a/dist/SHA256SUMS"
 rm -rf "$scratch"

@@ -7,6 +7,19 @@ case_name=$1 source=$2
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
+# A release zip NAME.zip in folder DIST, as tools/dist.sh lays it out: the exe (the text given),
+# the licence and a readme of CRLF lines, or the members and readme that a case asks for.
+make_zip() {
+    dist=$1 name=$2 exe=$3 readme=${4:-README.txt} text=${5:-"huecode\r\n\r\nRun huecode.exe.\r\n"}
+    rm -rf "$scratch/stage"
+    mkdir -p "$scratch/stage/$name" "$dist"
+    rm -f "$dist/$name.zip"
+    printf '%s' "$exe" >"$scratch/stage/$name/huecode.exe"
+    printf 'MIT\n' >"$scratch/stage/$name/LICENSE"
+    printf "$text" >"$scratch/stage/$name/$readme"
+    (cd "$scratch/stage" && zip -q -D -r "$dist/$name.zip" "$name")
+}
+
 fail() {
     echo "tools: $case_name: $*" >&2
     echo "--- what the script printed:" >&2
@@ -61,24 +74,47 @@ deps-without-root|deps-run-group)
     fi
     ;;
 release-notes)
-    # The released version's own section, not the whole changelog; a version without one fails.
-    printf '# Changelog\n\n## Unreleased\n\n- next\n\n## 1.1.0 (2026-12-20)\n\n- new\n- more\n\n## 1.0.0 (2026-12-18)\n\nFirst.\n' \
+    # The released version's own section, not the whole changelog, whether its heading is dated
+    # or still says unreleased; a version without one fails.
+    printf '# Changelog\n\n## 1.2.0 (unreleased)\n\n- next\n\n## 1.1.0 (2026-12-20)\n\n- new\n- more\n\n## 1.0.0 (2026-12-18)\n\nFirst.\n' \
         >"$scratch/CHANGELOG.md"
-    sh "$source/tools/release.sh" notes "$scratch/CHANGELOG.md" 1.1.0 >"$scratch/out" 2>&1 || fail "failed"
-    printf -- '- new\n- more\n' | cmp -s - "$scratch/out" || fail "gave other notes than the section of 1.1.0"
-    if sh "$source/tools/release.sh" notes "$scratch/CHANGELOG.md" 1.2.0 >"$scratch/out" 2>&1; then
+    for pair in '1.1.0:- new\n- more\n' '1.2.0:- next\n' '1.0.0:First.\n'; do
+        version=${pair%%:*}
+        sh "$source/tools/release.sh" notes "$scratch/CHANGELOG.md" "$version" >"$scratch/out" 2>&1 ||
+            fail "failed for $version"
+        printf -- "${pair#*:}" | cmp -s - "$scratch/out" || fail "gave other notes than the section of $version"
+    done
+    if sh "$source/tools/release.sh" notes "$scratch/CHANGELOG.md" 1.3.0 >"$scratch/out" 2>&1; then
         fail "gave notes for a version that the changelog lacks"
     fi
-    grep -q 'no section for 1.2.0' "$scratch/out" || fail "did not say that the section is missing"
+    grep -q 'no section for 1.3.0' "$scratch/out" || fail "did not say that the section is missing"
+    ;;
+release-check-zip)
+    # A zip as dist.sh makes it passes; each fault of the table fails, saying what it found.
+    make_zip "$scratch/dist" huecode-1.0.0-win32 MZ
+    sh "$source/tools/release.sh" check-zip "$scratch/dist/huecode-1.0.0-win32.zip" >"$scratch/out" 2>&1 ||
+        fail "refused a zip as dist.sh makes it"
+    while IFS='|' read -r readme text message; do
+        rm -rf "$scratch/dist"
+        make_zip "$scratch/dist" huecode-1.0.0-win32 MZ "$readme" "$text"
+        if sh "$source/tools/release.sh" check-zip "$scratch/dist/huecode-1.0.0-win32.zip" >"$scratch/out" 2>&1; then
+            fail "took a zip with $readme \"$text\""
+        fi
+        grep -q "$message" "$scratch/out" || fail "did not say \"$message\" for $readme \"$text\""
+    done <<'CASES'
+README.md|huecode\r\n|holds: huecode-1.0.0-win32/LICENSE huecode-1.0.0-win32/README.md
+README.txt|huecode\r\nRun it.\n|README.txt has 1 lines without CRLF
+README.txt|huecode\n\nRun it.\n|README.txt has 3 lines without CRLF
+README.txt|huecode\r\nTested under Wine 8.\r\n|README.txt speaks of how it is built: Tested under Wine 8.
+README.txt|Build it with cmake.\r\n|how it is built: Build it with cmake.
+CASES
     ;;
 release-check-tested)
     # Zips that hold the tested exes pass; one byte more in one of them fails, naming the zip.
-    mkdir -p "$scratch/tested/i686" "$scratch/tested/x86_64" "$scratch/dist"
+    mkdir -p "$scratch/tested/i686" "$scratch/tested/x86_64"
     for pair in win32:i686 win64:x86_64; do
-        mkdir -p "$scratch/stage/huecode-1.0.0-${pair%%:*}"
         printf 'MZ %s' "${pair#*:}" >"$scratch/tested/${pair#*:}/huecode.exe"
-        cp "$scratch/tested/${pair#*:}/huecode.exe" "$scratch/stage/huecode-1.0.0-${pair%%:*}/"
-        (cd "$scratch/stage" && zip -q -r "../dist/huecode-1.0.0-${pair%%:*}.zip" "huecode-1.0.0-${pair%%:*}")
+        make_zip "$scratch/dist" "huecode-1.0.0-${pair%%:*}" "MZ ${pair#*:}"
     done
     sh "$source/tools/release.sh" check-tested "$scratch/dist" "$scratch/tested" >"$scratch/out" 2>&1 ||
         fail "refused the tested exes"
@@ -87,6 +123,12 @@ release-check-tested)
         fail "took a zip whose exe differs from the tested one"
     fi
     grep -q 'huecode-1.0.0-win64.zip holds another huecode.exe' "$scratch/out" || fail "did not name the zip"
+    # The same exes in a zip whose readme is not the user's: the zip's own check holds there too.
+    make_zip "$scratch/dist" huecode-1.0.0-win32 "MZ i686" README.txt 'huecode\n'
+    if sh "$source/tools/release.sh" check-tested "$scratch/dist" "$scratch/tested" >"$scratch/out" 2>&1; then
+        fail "took a zip whose readme has bare LFs"
+    fi
+    grep -q 'README.txt has 1 lines without CRLF' "$scratch/out" || fail "did not say what the readme lacks"
     ;;
 release-rerun)
     # A GitHub CLI stand-in with a published release of the given SHA256SUMS, or none.

@@ -11,7 +11,7 @@ with 1 when a step of any entry failed. It needs root, for debootstrap and chroo
 
 Usage: ci_job.py [--keep] [JOB [KEY=VALUE ...]]
 JOB defaults to linux; KEY=VALUE keeps only the matrix entries with that value (debian=13); --keep
-leaves the roots in place.
+leaves the roots in place, in /var/tmp/huecode-ci-job (or HUECODE_CI_JOB_DIR).
 """
 import os
 import re
@@ -24,7 +24,8 @@ import yaml
 
 ROOT_DIR = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 WORKFLOW = os.path.join(ROOT_DIR, ".github", "workflows", "ci.yml")
-WORK_DIR = os.path.join(ROOT_DIR, "build", "ci-job")
+# Outside the source tree: the roots belong to root, and `make clean` runs as the person.
+WORK_DIR = os.environ.get("HUECODE_CI_JOB_DIR", "/var/tmp/huecode-ci-job")
 # Where a runner puts the checkout inside a job's container.
 WORKSPACE = "/__w/huecode/huecode"
 # The Debian container images by tag: their release's code name.
