@@ -1,5 +1,5 @@
 #!/bin/sh
-# Installs the Debian or Ubuntu packages and the glibc locales that the named groups need, if any
+# Installs the Debian packages and the glibc locales that the named groups need, if any
 # is missing: as root, or through sudo. Without either, prints the commands to run.
 # Arguments: the groups (run, test, lint, dist, ci), and any single package more as +NAME; all the
 # groups when none is named.
