@@ -154,6 +154,8 @@ struct Target {
 
 int main()
 {
+    // make bench runs it alone on its display, where nothing else takes the focus.
+    AllowSharedDesktop();
     std::vector<double> startHue, startBare, memoryHue, memoryBare;
     for (int i = 0; i < RUNS; ++i) {
         // Alternating, so that a drift in the machine's load falls on both alike.

@@ -302,65 +302,70 @@ bool SameMetrics(const TEXTMETRICA &a, const TEXTMETRICA &b)
 }
 
 // The face that a window's font selects into a DC. Wine names a font found through a substitute
-// by the name asked for ("Helv"), so that font is also compared with MS Sans Serif asked for by
+// by the name asked for ("Helv"), so that font is also compared with the expected face asked for by
 // name, which Wine names by what it found.
-std::string SelectedFace(HWND window)
+std::string SelectedFace(HWND window, const char *expected)
 {
     HFONT font = reinterpret_cast<HFONT>(SendMessageA(window, WM_GETFONT, 0, 0));
     LOGFONTA asked = {};
     GetObjectA(font, sizeof asked, &asked);
-    lstrcpyA(asked.lfFaceName, "MS Sans Serif");
-    HFONT sansSerif = CreateFontIndirectA(&asked);
+    lstrcpyA(asked.lfFaceName, expected);
+    HFONT byName = CreateFontIndirectA(&asked);
     HDC dc = GetDC(window);
     const SelectedFont selected = SelectFont(dc, font);
-    const SelectedFont reference = SelectFont(dc, sansSerif);
+    const SelectedFont reference = SelectFont(dc, byName);
     ReleaseDC(window, dc);
-    DeleteObject(sansSerif);
-    if (reference.face == "MS Sans Serif" && SameMetrics(selected.metrics, reference.metrics))
+    DeleteObject(byName);
+    if (reference.face == expected && SameMetrics(selected.metrics, reference.metrics))
         return reference.face;
     return selected.face;
 }
 
-// On WM_INITDIALOG: the face of the dialog's font, into the record's lCustData; then the dialog
-// is cancelled.
+struct FontQuestion {
+    const char *expected;
+    std::string face;
+};
+
+// On WM_INITDIALOG: the face of the dialog's font, into the question that the record's lCustData
+// points to; then the dialog is cancelled.
 UINT_PTR CALLBACK RecordFontFace(HWND dialog, UINT message, WPARAM, LPARAM lParam)
 {
     if (message != WM_INITDIALOG)
         return 0;
-    *reinterpret_cast<std::string *>(reinterpret_cast<CHOOSECOLORA *>(lParam)->lCustData) = SelectedFace(dialog);
+    FontQuestion *question = reinterpret_cast<FontQuestion *>(reinterpret_cast<CHOOSECOLORA *>(lParam)->lCustData);
+    question->face = SelectedFace(dialog, question->expected);
     PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
     return 0;
 }
 
-// The colour dialog built from huecode.exe's own template in this process, where its font can be
-// looked at: GDI handles do not cross processes.
-std::string DialogFontFace()
+// The face of the dialog built from huecode.exe's own template in this process, where its font can
+// be looked at (GDI handles do not cross processes), or why there is none, in parentheses.
+std::string DialogFontFace(const char *expected)
 {
-    std::string face = "(no WM_INITDIALOG)";
-    if (RunDialogHere(RecordFontFace, reinterpret_cast<LPARAM>(&face)) < 0)
+    FontQuestion question = {expected, "(no WM_INITDIALOG)"};
+    const int result = RunDialogHere(RecordFontFace, reinterpret_cast<LPARAM>(&question));
+    if (result == -2)
+        return "(" + WhyNoWindowsHere() + ")";
+    if (result < 0)
         return "(huecode.exe not loaded)";
-    return face;
+    return question.face;
 }
 
 // The template's "Helv" is Wine's MS Sans Serif, a face with Windows' metrics, once the prefix
-// holds Wine's own fonts; a prefix as Debian makes it has none and falls back to a wider face.
+// holds Wine's own fonts. The matrix's system fonts name DejaVu Sans for it (tools/prefix.sh),
+// the wider face that a prefix as Debian 12 makes it falls back to.
 TEST(Environment, DialogFontIsTheOneAskedFor)
 {
     const char *fonts = std::getenv("HUECODE_EXPECT_FONTS");
-    const std::string face = DialogFontFace();
-    if (fonts && std::string(fonts) == "system")
-        EXPECT_NE(face, "MS Sans Serif");
-    else
-        EXPECT_EQ(face, "MS Sans Serif");
+    const char *expected = fonts && std::string(fonts) == "system" ? "DejaVu Sans" : "MS Sans Serif";
+    EXPECT_EQ(DialogFontFace(expected), expected);
 }
 
 // Tests that show windows run side by side, each on a desktop of its own: this process is on the
 // one asked for, and so is the dialog that it starts, which is not on the default desktop.
 TEST(Environment, DialogIsOnTheTestsOwnDesktop)
 {
-    if (AskedDesktop().empty())
-        GTEST_SKIP() << "not started on a desktop of its own";
-    ASSERT_NO_FATAL_FAILURE(ExpectThisThreadOnAskedDesktop());
+    ASSERT_EQ(WhyNotOnOwnDesktop(), "");
     RunningDialog run;
     ASSERT_NE(run.Dialog(), nullptr) << run.WhyNoDialog();
     EXPECT_TRUE(IsOnDesktop(run.Dialog(), GetThreadDesktop(GetCurrentThreadId())));

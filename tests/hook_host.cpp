@@ -2,8 +2,10 @@
 #include "hook_host.h"
 
 #include <colordlg.h>
+#include <gtest/gtest.h>
 #include <vector>
 #include "huecode.h"
+#include "own_desktop.h"
 #include "test_facts.h"
 #include "timing.h"
 
@@ -48,6 +50,10 @@ HWND CreateBox(HWND parent, const char *className, int id, DWORD style, int row)
 
 HookHost::HookHost(const char *decimalClass)
 {
+    // A failure of the test that shows the window, which is still shown: a host is not optional.
+    const std::string whyNot = WhyNotOnOwnDesktop();
+    if (!whyNot.empty())
+        ADD_FAILURE() << whyNot;
     RegisterHostClass();
     window = CreateWindowExA(0, HOST_CLASS, "hook host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 440, 300,
                              NULL, NULL, GetModuleHandleA(NULL), NULL);

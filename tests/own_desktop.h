@@ -3,7 +3,6 @@
 #ifndef OWN_DESKTOP_H
 #define OWN_DESKTOP_H
 
-#include <gtest/gtest.h>
 #include <windows.h>
 #include <cstdlib>
 #include <string>
@@ -27,11 +26,23 @@ inline std::string AskedDesktop()
     return name ? name : "";
 }
 
-// This thread is on the desktop asked for, which is not the default one.
-inline void ExpectThisThreadOnAskedDesktop()
+// Under Wine the tests that show windows run side by side, so each must be on a desktop of its own:
+// one on the shared desktop would take the foreground and the focus from the others. Why this
+// thread may not show windows, or "" when it may. On Windows they take turns on the one desktop.
+inline std::string WhyNotOnOwnDesktop()
 {
-    ASSERT_NE(AskedDesktop(), "Default");
-    EXPECT_EQ(ThisThreadsDesktop(), AskedDesktop());
+#ifdef HUECODE_OWN_DESKTOPS
+    const std::string asked = AskedDesktop();
+    if (asked.empty())
+        return "not started on a desktop of its own (HUECODE_DESKTOP unset): its test program lacks "
+               "OWN_DESKTOP, or the launcher did not pass the name on";
+    if (asked == "Default")
+        return "HUECODE_DESKTOP names the shared desktop \"Default\"";
+    const std::string actual = ThisThreadsDesktop();
+    if (actual != asked)
+        return "on the desktop \"" + actual + "\", not on the \"" + asked + "\" asked for";
+#endif
+    return "";
 }
 
 struct DesktopSearch {

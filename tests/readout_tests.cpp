@@ -319,9 +319,7 @@ TEST(Dispatch, HandlesOnlyOkAndTimers)
 // from each other.
 TEST(Environment, HostIsOnTheTestsOwnDesktop)
 {
-    if (AskedDesktop().empty())
-        GTEST_SKIP() << "not started on a desktop of its own";
-    ASSERT_NO_FATAL_FAILURE(ExpectThisThreadOnAskedDesktop());
+    ASSERT_EQ(WhyNotOnOwnDesktop(), "");
     HookHost host;
     EXPECT_TRUE(IsOnDesktop(host.Window(), GetThreadDesktop(GetCurrentThreadId())));
     EXPECT_EQ(GetForegroundWindow(), host.Window());

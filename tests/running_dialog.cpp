@@ -3,6 +3,7 @@
 
 #include <vector>
 #include "huecode.h"
+#include "own_desktop.h"
 #include "test_facts.h"
 #include "windows_path.h"
 
@@ -43,8 +44,25 @@ std::string Describe(HWND window)
 
 } // namespace
 
+namespace {
+bool sharedDesktopAllowed;
+} // namespace
+
+void AllowSharedDesktop()
+{
+    sharedDesktopAllowed = true;
+}
+
+std::string WhyNoWindowsHere()
+{
+    return sharedDesktopAllowed ? "" : WhyNotOnOwnDesktop();
+}
+
 RunningDialog::RunningDialog(const std::string &arguments, const char *exeGiven)
 {
+    whyNoDialog = WhyNoWindowsHere();
+    if (!whyNoDialog.empty())
+        return;
     const std::string exe = WindowsPath(exeGiven);
     std::string commandLine = "\"" + exe + "\"";
     if (!arguments.empty())
@@ -167,6 +185,8 @@ void RunningDialog::PostKey(WPARAM key) const
 
 int RunDialogHere(LPCCHOOKPROC hook, LPARAM data)
 {
+    if (!WhyNoWindowsHere().empty())
+        return -2;
     HMODULE exe = LoadLibraryExA(WindowsPath(HUECODE_EXE).c_str(), NULL, LOAD_LIBRARY_AS_DATAFILE);
     if (!exe)
         return -1;

@@ -47,8 +47,13 @@ private:
 };
 
 // The colour dialog as huecode.exe runs it, with the exe's own template, but in this process and
-// with the given hook, which gets `data` as the record's lCustData. ChooseColorA's result, or -1
-// if the exe could not be loaded.
+// with the given hook, which gets `data` as the record's lCustData. ChooseColorA's result, -1 if
+// the exe could not be loaded, or -2 if this process may not show windows (WhyNoWindowsHere).
 int RunDialogHere(LPCCHOOKPROC hook, LPARAM data);
+
+// Why neither a RunningDialog nor RunDialogHere may show a dialog from here (own_desktop.h), or "".
+std::string WhyNoWindowsHere();
+// For a program that runs alone on its display, as the benchmark does: no desktop of its own.
+void AllowSharedDesktop();
 
 #endif

@@ -34,7 +34,9 @@ if [ "${MATRIX_INSIDE:-}" ]; then
     dir=$1
     wineserver -p30 </dev/null >/dev/null 2>&1
     status=0
-    wine "$build/tests/dialog_tests.exe" >"$dir/tests.log" 2>&1 || status=$?
+    # On a desktop of its own, as under CTest: the tests check that they are on one.
+    HUECODE_DESKTOP=huecode-matrix wine "$build/tests/on_desktop.exe" "$build/tests/dialog_tests.exe" \
+        >"$dir/tests.log" 2>&1 || status=$?
     for case in click-red-type-255 click-spectrum; do
         sh "$tools/../tests/real_input.sh" "$case" "$build" >>"$dir/tests.log" 2>&1 || status=$?
     done
