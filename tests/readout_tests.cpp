@@ -13,6 +13,7 @@
 #include "huecode.h"
 #include "own_desktop.h"
 #include "test_facts.h"
+#include "timer_recorder.h"
 #include "timing.h"
 
 namespace {
@@ -151,10 +152,23 @@ TEST(Conversion, EveryByteValueAroundDigits)
     }
 }
 
+// The timer is a fact of the calls that the hook makes (timer_recorder.h): one SetTimer for a
+// burst, and one KillTimer of the identifier that it returned, after which no refresh can come.
+void ExpectOneTimerSetAndKilled(const HookHost &host)
+{
+    ASSERT_EQ(setTimerCalls.size(), 1u) << "one timer for the burst";
+    EXPECT_EQ(setTimerCalls[0].window, host.Window());
+    EXPECT_NE(setTimerCalls[0].result, 0u);
+    ASSERT_EQ(killTimerCalls.size(), 1u) << "the refresh kills its timer once";
+    EXPECT_EQ(killTimerCalls[0].window, host.Window());
+    EXPECT_EQ(killTimerCalls[0].id, setTimerCalls[0].result) << "killed by the identifier that SetTimer gave";
+}
+
 // That the refresh follows the first change, not the last, is LaterChangesDoNotPostponeIt.
-TEST(Refresh, BurstOfChangesGivesOneRefreshNoEarlierThanTheDelay)
+TEST(Timer, BurstOfChangesGivesOneRefreshNoEarlierThanTheDelay)
 {
     HookHost host;
+    ClearTimerCalls();
     const double start = NowMilliseconds();
     host.SetText(COLOR_RED, "10");
     host.Pump(EXPECTED_DELAY_MS / 2);
@@ -166,9 +180,104 @@ TEST(Refresh, BurstOfChangesGivesOneRefreshNoEarlierThanTheDelay)
     ASSERT_TRUE(WaitForRefreshes(host, 1));
     EXPECT_GE(host.lastRefreshMilliseconds - start, EARLIEST_REFRESH_MS);
     ExpectReadout(host, "0a", "14", "1e");
-
-    host.Pump(QUIET_MS);
+    ExpectOneTimerSetAndKilled(host);
     EXPECT_EQ(host.refreshes, 1);
+}
+
+// The platform may give another identifier than the one asked for; the refresh kills that one.
+TEST(Timer, IsKilledByTheIdentifierThatSetTimerGave)
+{
+    HookHost host;
+    ClearTimerCalls();
+    timerIdentifierGiven = 4321;
+    host.SetText(COLOR_RED, "1");
+    ASSERT_TRUE(WaitForRefreshes(host, 1));
+    ASSERT_EQ(setTimerCalls.size(), 1u);
+    EXPECT_EQ(setTimerCalls[0].result, 4321u);
+    ExpectOneTimerSetAndKilled(host);
+    ClearTimerCalls();
+}
+
+// Each of Red, Green and Blue arms the timer; Hue, Sat, Lum and the readout boxes do not.
+TEST(Timer, OnlyTheRedGreenAndBlueBoxesArmIt)
+{
+    for (int id : {COLOR_RED, COLOR_GREEN, COLOR_BLUE}) {
+        HookHost host;
+        ClearTimerCalls();
+        host.SetText(id, "120");
+        EXPECT_EQ(setTimerCalls.size(), 1u) << "a change in box " << id;
+    }
+    HookHost host;
+    ClearTimerCalls();
+    for (int id : {COLOR_HUE, COLOR_SAT, COLOR_LUM})
+        host.SetText(id, "120");
+    for (int id : READOUT_BOXES)
+        host.SetText(id, "zz");
+    EXPECT_EQ(setTimerCalls.size(), 0u) << "a change outside Red, Green and Blue armed the timer";
+}
+
+TEST(Timer, ReadsAllThreeBoxesAndRewritesAllFour)
+{
+    HookHost host;
+    SetDecimals(host, "1", "2", "3");
+    ASSERT_TRUE(WaitForRefreshes(host, 1));
+    for (int id : READOUT_BOXES)
+        host.SetText(id, "zz");
+    host.SetText(COLOR_BLUE, "4");
+    ASSERT_TRUE(host.PumpUntil([&] { return host.Text(COLOR_RED_HEX) != "zz"; }, REFRESH_TIMEOUT_MS));
+    ExpectReadout(host, "01", "02", "04");
+}
+
+TEST(Timer, RefreshFocusesAndSelectsTheCode)
+{
+    HookHost host;
+    SetFocus(host.Box(COLOR_RED));
+    SetDecimals(host, std::to_string(INITIAL_RED).c_str(), std::to_string(INITIAL_GREEN).c_str(),
+                std::to_string(INITIAL_BLUE).c_str());
+    ASSERT_TRUE(WaitForRefreshes(host, 1));
+    EXPECT_EQ(GetFocus(), host.Box(COLOR_HEX_TRIPLET));
+    DWORD start = 1, end = 0;
+    SendMessageA(host.Box(COLOR_HEX_TRIPLET), EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                 reinterpret_cast<LPARAM>(&end));
+    EXPECT_EQ(start, 0u);
+    EXPECT_EQ(end, sizeof INITIAL_CODE - 1);
+    EXPECT_EQ(host.Text(COLOR_HEX_TRIPLET), INITIAL_CODE);
+}
+
+TEST(Timer, ChangeDuringRefreshStartsNoTimer)
+{
+    HookHost host;
+    ClearTimerCalls();
+    bool rewritten = false;
+    // As the dialog might: rewrite a decimal box while the refresh writes the readout.
+    host.onCommand = [&](int id, int code) {
+        if (id == COLOR_RED_HEX && code == EN_CHANGE && !rewritten) {
+            rewritten = true;
+            host.SetText(COLOR_GREEN, "99");
+        }
+    };
+    host.SetText(COLOR_RED, "5");
+    ASSERT_TRUE(WaitForRefreshes(host, 1));
+    ASSERT_TRUE(rewritten);
+    ExpectOneTimerSetAndKilled(host);
+    // Green is read after Red is written, so the refresh already shows the rewrite.
+    ExpectReadout(host, "05", "63", "00");
+}
+
+TEST(Timer, FailedTimerLeavesTheNextChangeToArmIt)
+{
+    HookHost host;
+    // SetTimer fails for a window that no longer exists, as it may for any window.
+    HWND gone = CreateWindowExA(0, "STATIC", "", 0, 0, 0, 0, 0, NULL, NULL, NULL, NULL);
+    DestroyWindow(gone);
+    ClearTimerCalls();
+    EXPECT_EQ(ColorHookProc(gone, WM_COMMAND, MAKEWPARAM(COLOR_RED, EN_CHANGE), 0), 0u);
+    ASSERT_EQ(setTimerCalls.size(), 1u);
+    EXPECT_EQ(setTimerCalls[0].result, 0u);
+
+    host.SetText(COLOR_RED, "7");
+    ASSERT_TRUE(WaitForRefreshes(host, 1));
+    ExpectReadout(host, "07", "00", "00");
 }
 
 // The upper side: no later than a bare timer of the same delay, which carries the platform's own
@@ -190,90 +299,34 @@ TEST(Refresh, ComesNoLaterThanABareTimerOfTheDelay)
         << "the bare " << EXPECTED_DELAY_MS << " ms timer took " << fastestBare << " ms";
 }
 
+// A change after the timer has fallen due, while its message waits, sets no timer again, and the
+// refresh comes about as soon as a bare timer's overdue message does, not one delay later. The
+// yardstick is taken in the same moment; a try whose own late change came late is made again.
 TEST(Refresh, LaterChangesDoNotPostponeIt)
 {
-    HookHost host;
-    host.SetText(COLOR_RED, "1");
-    // Not pumping lets the timer fall due; the change after it must not push the refresh back.
-    Sleep(EXPECTED_DELAY_MS + 100);
-    const double lateChange = NowMilliseconds();
-    host.SetText(COLOR_BLUE, "3");
-    ASSERT_TRUE(WaitForRefreshes(host, 1));
-    EXPECT_LT(host.lastRefreshMilliseconds - lateChange, EARLIEST_REFRESH_MS / 2);
-    ExpectReadout(host, "01", "00", "03");
-}
-
-TEST(Refresh, OnlyTheRedGreenAndBlueBoxesArmIt)
-{
-    HookHost host;
-    for (int id : {COLOR_HUE, COLOR_SAT, COLOR_LUM})
-        host.SetText(id, "120");
-    for (int id : READOUT_BOXES)
-        host.SetText(id, "zz");
-    host.Pump(QUIET_MS);
-    for (int id : READOUT_BOXES)
-        EXPECT_EQ(host.Text(id), "zz") << "a change in box " << id << " refreshed the readout";
-}
-
-TEST(Refresh, ReadsAllThreeBoxesAndRewritesAllFour)
-{
-    HookHost host;
-    SetDecimals(host, "1", "2", "3");
-    ASSERT_TRUE(WaitForRefreshes(host, 1));
-    for (int id : READOUT_BOXES)
-        host.SetText(id, "zz");
-    host.SetText(COLOR_BLUE, "4");
-    ASSERT_TRUE(host.PumpUntil([&] { return host.Text(COLOR_RED_HEX) != "zz"; }, REFRESH_TIMEOUT_MS));
-    ExpectReadout(host, "01", "02", "04");
-}
-
-TEST(Refresh, FocusesAndSelectsTheCode)
-{
-    HookHost host;
-    SetFocus(host.Box(COLOR_RED));
-    SetDecimals(host, std::to_string(INITIAL_RED).c_str(), std::to_string(INITIAL_GREEN).c_str(),
-                std::to_string(INITIAL_BLUE).c_str());
-    ASSERT_TRUE(WaitForRefreshes(host, 1));
-    EXPECT_EQ(GetFocus(), host.Box(COLOR_HEX_TRIPLET));
-    DWORD start = 1, end = 0;
-    SendMessageA(host.Box(COLOR_HEX_TRIPLET), EM_GETSEL, reinterpret_cast<WPARAM>(&start),
-                 reinterpret_cast<LPARAM>(&end));
-    EXPECT_EQ(start, 0u);
-    EXPECT_EQ(end, sizeof INITIAL_CODE - 1);
-    EXPECT_EQ(host.Text(COLOR_HEX_TRIPLET), INITIAL_CODE);
-}
-
-TEST(Refresh, ChangeDuringRefreshStartsNoTimer)
-{
-    HookHost host;
-    bool rewritten = false;
-    // As the dialog might: rewrite a decimal box while the refresh writes the readout.
-    host.onCommand = [&](int id, int code) {
-        if (id == COLOR_RED_HEX && code == EN_CHANGE && !rewritten) {
-            rewritten = true;
-            host.SetText(COLOR_GREEN, "99");
+    const int TRIES = 5;
+    for (int attempt = 1;; ++attempt) {
+        HookHost host;
+        ClearTimerCalls();
+        host.SetText(COLOR_RED, "1");
+        // Not pumping lets the timer fall due; the change after it must not push the refresh back.
+        Sleep(EXPECTED_DELAY_MS + 100);
+        const double lateChange = NowMilliseconds();
+        host.SetText(COLOR_BLUE, "3");
+        const double changed = NowMilliseconds();
+        ASSERT_TRUE(WaitForRefreshes(host, 1));
+        const double refreshAfter = host.lastRefreshMilliseconds - lateChange;
+        ASSERT_EQ(setTimerCalls.size(), 1u) << "the late change set the timer again";
+        ExpectReadout(host, "01", "00", "03");
+        const double overdue = OverdueTimerMilliseconds();
+        if (changed - lateChange > EARLY_TIMER_MARGIN_MS && attempt < TRIES) {
+            std::printf("refresh: the late change took %.0f ms to make; again\n", changed - lateChange);
+            continue;
         }
-    };
-    host.SetText(COLOR_RED, "5");
-    ASSERT_TRUE(WaitForRefreshes(host, 1));
-    ASSERT_TRUE(rewritten);
-    host.Pump(QUIET_MS);
-    EXPECT_EQ(host.refreshes, 1);
-    // Green is read after Red is written, so the refresh already shows the rewrite.
-    ExpectReadout(host, "05", "63", "00");
-}
-
-TEST(Refresh, FailedTimerLeavesTheNextChangeToArmIt)
-{
-    HookHost host;
-    // SetTimer fails for a window that no longer exists, as it may for any window.
-    HWND gone = CreateWindowExA(0, "STATIC", "", 0, 0, 0, 0, 0, NULL, NULL, NULL, NULL);
-    DestroyWindow(gone);
-    EXPECT_EQ(ColorHookProc(gone, WM_COMMAND, MAKEWPARAM(COLOR_RED, EN_CHANGE), 0), 0u);
-
-    host.SetText(COLOR_RED, "7");
-    ASSERT_TRUE(WaitForRefreshes(host, 1));
-    ExpectReadout(host, "07", "00", "00");
+        EXPECT_LT(refreshAfter, overdue + EARLIEST_REFRESH_MS / 2)
+            << "a bare timer's overdue message took " << overdue << " ms";
+        return;
+    }
 }
 
 // The six number boxes and the code box, and only they, are left without margins.

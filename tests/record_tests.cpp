@@ -1,6 +1,7 @@
 // What the program hands the platform: the dialog record that WinMain gives ChooseColorA, and the
 // refresh timer that the hook asks of SetTimer. Both calls go through recorders that stand in for
-// the imported functions in this program only, so that what Wine would ignore is seen here too.
+// the imported functions in this program only (SetTimer's in timer_recorder.cpp), so that what
+// Wine would ignore is seen here too.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -10,6 +11,7 @@
 #include "hook_host.h"
 #include "huecode.h"
 #include "test_facts.h"
+#include "timer_recorder.h"
 
 namespace {
 
@@ -33,38 +35,10 @@ BOOL WINAPI RecordChooseColor(LPCHOOSECOLORA record)
     return chooseColorResult;
 }
 
-struct SetTimerCall {
-    HWND window;
-    UINT_PTR id;
-    UINT elapse;
-    TIMERPROC procedure;
-};
-
-std::vector<SetTimerCall> setTimerCalls;
-
-// Recorded, then made for real: the hook's refresh still has to come.
-UINT_PTR WINAPI RecordSetTimer(HWND window, UINT_PTR id, UINT elapse, TIMERPROC procedure)
-{
-    setTimerCalls.push_back({window, id, elapse, procedure});
-    using SetTimerFunction = UINT_PTR(WINAPI *)(HWND, UINT_PTR, UINT, TIMERPROC);
-    static const SetTimerFunction realSetTimer = reinterpret_cast<SetTimerFunction>(
-        reinterpret_cast<void *>(GetProcAddress(GetModuleHandleA("user32.dll"), "SetTimer")));
-    return realSetTimer(window, id, elapse, procedure);
-}
-
 } // namespace
 
-// The headers declare both functions as imported from a DLL, so every call goes through a pointer
-// that the import library would define; defined here, it points at the recorders instead.
-#ifdef _WIN64
-#define IMPORT_POINTER(name, argumentBytes) "__imp_" #name
-#else
-#define IMPORT_POINTER(name, argumentBytes) "__imp__" #name "@" #argumentBytes
-#endif
 extern "C" {
 BOOL(WINAPI *importedChooseColorA)(LPCHOOSECOLORA) __asm__(IMPORT_POINTER(ChooseColorA, 4)) = RecordChooseColor;
-UINT_PTR(WINAPI *importedSetTimer)(HWND, UINT_PTR, UINT, TIMERPROC)
-    __asm__(IMPORT_POINTER(SetTimer, 16)) = RecordSetTimer;
 }
 
 namespace {
@@ -103,11 +77,11 @@ TEST(Record, WinMainReturnsWhatTheDialogReturned)
 TEST(Timer, IsSetOnTheDialogWithItsIdentifierAndDelay)
 {
     HookHost host;
-    setTimerCalls.clear();
+    ClearTimerCalls();
     host.SetText(COLOR_GREEN, "1");
     host.SetText(COLOR_BLUE, "2");
     ASSERT_EQ(setTimerCalls.size(), 1u) << "one timer for the burst";
-    const SetTimerCall &call = setTimerCalls[0];
+    const TimerCall &call = setTimerCalls[0];
     EXPECT_EQ(call.window, host.Window());
     EXPECT_EQ(call.id, 1000u);
     EXPECT_EQ(call.elapse, EXPECTED_DELAY_MS);

@@ -1,8 +1,9 @@
-#!/bin/sh
+#!/bin/bash
 # Builds the release zips from two copies of the sources in folders of different names and depths,
 # and checks that both give the same SHA256SUMS and that each holds this build's exe as it is.
 # Arguments: source folder, scratch folder, shipped exe, name of its zip (huecode-1.0.0-win32).
-set -eu
+# pipefail: a tar that fails half-way must fail the test, not leave a copy with files missing.
+set -euo pipefail
 source=$1 scratch=$2 shipped=$3 name=$4
 
 # Both copies take the time of the sources' last commit, as copies checked out from it would.

@@ -23,10 +23,21 @@ const DWORD GAP_MS = 50;
 // Growth allowed over the whole run, once Wine's own first allocations are made.
 const SIZE_T MEMORY_GROWTH_LIMIT = 64 * 1024;
 
+// A burst's changes are meant to land within this; the refresh comes one delay after the first.
+const double BURST_MS = EXPECTED_DELAY_MS / 2.0;
+// Bursts whose own driving ran late are run again, up to this many in the whole run; more means
+// a machine too loaded to drive the dialog, not a fault of the program.
+const unsigned LATE_BURSTS_ALLOWED = 50;
+
+// The number of bursts, or 0 when HUECODE_SOAK_BURSTS is set but not a positive number.
 unsigned Bursts()
 {
     const char *setting = std::getenv("HUECODE_SOAK_BURSTS");
-    return setting ? static_cast<unsigned>(std::strtoul(setting, nullptr, 10)) : DEFAULT_BURSTS;
+    if (!setting)
+        return DEFAULT_BURSTS;
+    char *end = nullptr;
+    const unsigned long bursts = std::strtoul(setting, &end, 10);
+    return *setting >= '0' && *setting <= '9' && *end == '\0' && bursts <= 1000000 ? static_cast<unsigned>(bursts) : 0;
 }
 
 TEST(Soak, EveryBurstEndsInOneRefreshAndMemoryStaysFlat)
@@ -36,6 +47,9 @@ TEST(Soak, EveryBurstEndsInOneRefreshAndMemoryStaysFlat)
     unsigned rgb[3] = {INITIAL_RED, INITIAL_GREEN, INITIAL_BLUE};
     std::mt19937 random(1218);
     const unsigned bursts = Bursts();
+    ASSERT_GT(bursts, 0u) << "HUECODE_SOAK_BURSTS is \"" << std::getenv("HUECODE_SOAK_BURSTS")
+                          << "\", not a number of bursts";
+    unsigned lateBursts = 0;
     SIZE_T baseline = run.Memory().PagefileUsage;
     const double bare = FastestBareTimerMilliseconds(EXPECTED_DELAY_MS, 3);
     std::vector<double> refreshMilliseconds;
@@ -50,15 +64,29 @@ TEST(Soak, EveryBurstEndsInOneRefreshAndMemoryStaysFlat)
         // One to three changes within half the delay; the first always differs from the box.
         const double first = NowMilliseconds();
         const int changes = 1 + static_cast<int>(random() % 3);
+        double landed = first;
         for (int change = 0; change < changes; ++change) {
             const int box = change == 0 ? 0 : static_cast<int>(random() % 3);
             rgb[box] = change == 0 ? (rgb[0] + 1 + random() % 255) % 256 : random() % 256;
+            const DWORD pause = random() % 30;
             run.SetText(DECIMAL_BOXES[box], std::to_string(rgb[box]).c_str());
-            Sleep(random() % 30);
+            // SetText returns once the dialog has taken the change.
+            landed = NowMilliseconds();
+            if (change + 1 < changes)
+                Sleep(pause);
         }
 
         const std::string code = run.WaitForAnyCode(REFRESH_TIMEOUT_MS);
         const double elapsed = NowMilliseconds() - first;
+        if (landed - first > BURST_MS) {
+            // This side was late: a change may have come after the refresh, and armed another.
+            ASSERT_LT(++lateBursts, LATE_BURSTS_ALLOWED)
+                << "the machine is too loaded: " << lateBursts << " bursts took longer than " << BURST_MS << " ms";
+            std::printf("soak: burst %u took %.0f ms to make its changes; run again\n", burst, landed - first);
+            Sleep(2 * EXPECTED_DELAY_MS);
+            --burst;
+            continue;
+        }
         refreshMilliseconds.push_back(elapsed);
         ASSERT_EQ(code, CodeOf(rgb[0], rgb[1], rgb[2])) << "burst " << burst;
         ASSERT_GE(elapsed, EARLIEST_REFRESH_MS) << "burst " << burst << ": refreshed before the delay";
@@ -73,9 +101,9 @@ TEST(Soak, EveryBurstEndsInOneRefreshAndMemoryStaysFlat)
     EXPECT_LE(median, bare + RUNNING_REFRESH_LATE_MARGIN_MS) << "a bare timer took " << bare << " ms";
     const SIZE_T final = run.Memory().PagefileUsage;
     EXPECT_LE(final, baseline + MEMORY_GROWTH_LIMIT) << "commit charge grew from " << baseline << " to " << final;
-    std::printf("soak: %u bursts, median refresh %.1f ms (bare timer %.1f ms), commit charge %lu after "
-                "warm-up, %lu at the end\n", bursts, median, bare, static_cast<unsigned long>(baseline),
-                static_cast<unsigned long>(final));
+    std::printf("soak: %u bursts (%u run again), median refresh %.1f ms (bare timer %.1f ms), commit charge "
+                "%lu after warm-up, %lu at the end\n", bursts, lateBursts, median, bare,
+                static_cast<unsigned long>(baseline), static_cast<unsigned long>(final));
 }
 
 } // namespace

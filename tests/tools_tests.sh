@@ -59,16 +59,20 @@ deps-without-root|deps-run-group)
     grep -q 'no sudo; run these as root' "$scratch/out" || fail "did not say what to do"
     grep -qx '    dpkg --add-architecture i386' "$scratch/out" || fail "did not add the i386 architecture"
     install='    env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends'
-    grep -qx "$install .* wine32:i386 .*" "$scratch/out" || fail "did not give the apt-get command"
+    # The package anywhere in the apt-get command's list, first and last included.
+    asks_for() {
+        grep -q "^$install\( [^ ]*\)* $1\( \|\$\)" "$scratch/out"
+    }
+    asks_for wine32:i386 || fail "did not give the apt-get command"
     if [ "$case_name" = deps-without-root ]; then
         for package in g++-mingw-w64-x86-64 googletest xdotool clang-tidy npm zip; do
-            grep -q "^$install .* $package\( \|\$\)" "$scratch/out" || fail "left out $package"
+            asks_for "$package" || fail "left out $package"
         done
         grep -qx '    localedef -i zh_TW -f UTF-8 zh_TW.UTF-8' "$scratch/out" || fail "did not give the locales"
     else
         # Running the exe needs no second compiler, no tests, no linters and no locales.
         for package in g++-mingw-w64-x86-64 googletest wine64 locales xdotool clang-tidy cppcheck npm zip; do
-            ! grep -q "^$install .* $package\( \|\$\)" "$scratch/out" || fail "asked for $package to run"
+            ! asks_for "$package" || fail "asked for $package to run"
         done
         ! grep -q localedef "$scratch/out" || fail "asked for locales to run"
     fi
@@ -158,6 +162,24 @@ GH
         fail "a re-run with other files succeeded"
     fi
     grep -q 'already published with other files' "$scratch/out" || fail "did not say why it failed"
+    ;;
+wine-processes)
+    # What Wine.LeavesNoProcessBehind counts as left by the tests: every program they start, from
+    # wherever, and none of Wine's own.
+    cat >"$scratch/processes" <<'PROCESSES'
+101 Z:\work\build\i686\huecode.exe
+102 build/i686/tests/on_desktop.exe build/i686/tests/dialog_tests.exe --gtest_filter=Dialog.X
+103 /work/build/x86_64/tests/control_rects.exe
+104 Z:\work\build\i686\bench\bare_dialog.exe
+105 C:\windows\system32\services.exe
+106 C:\windows\system32\explorer.exe /desktop
+107 c:\windows\syswow64\rpcss.exe
+108 /usr/lib/wine/wineserver64 -p30
+109 "C:\windows\system32\winedevice.exe"
+PROCESSES
+    sh "$source/tests/wine_processes.sh" --started-by-tests <"$scratch/processes" | cut -d' ' -f1 | tr '\n' ' ' \
+        >"$scratch/out"
+    [ "$(cat "$scratch/out")" = "101 102 103 104 " ] || fail "took these for programs the tests left: $(cat "$scratch/out")"
     ;;
 *)
     echo "tools: no case $case_name" >&2

@@ -17,11 +17,24 @@ in_prefix() {
     done
 }
 
+# Of the lines "PID COMMAND LINE" read, those of programs that are not Wine's own: every program
+# that a test starts (huecode.exe, the test programs, on_desktop.exe, control_rects.exe) lives
+# outside C:\windows, and Wine's own services and desktops inside it.
+started_by_tests() {
+    grep -v -i -E '^[0-9]+ ("?[a-z]:\\windows\\|[^ ]*/wineserver)' || true
+}
+
+# wine_processes.sh --started-by-tests: the filter alone, on standard input.
+if [ "${1:-}" = --started-by-tests ]; then
+    started_by_tests
+    exit 0
+fi
+
 status=0
 for prefix in "$@"; do
     # Each wineserver serves the prefix named here.
     export WINEPREFIX="$prefix"
-    left=$(in_prefix | grep -E '[ \\/](huecode|bare_dialog|[a-z_]*_tests)\.exe( |$)' || true)
+    left=$(in_prefix | started_by_tests)
     if [ -n "$left" ]; then
         echo "wine-processes: tests left these running:" >&2
         printf '%s\n' "$left" >&2
