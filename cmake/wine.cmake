@@ -56,13 +56,14 @@ foreach(command "wineserver;-p30" "${CMAKE_CROSSCOMPILING_EMULATOR};cmd;/c;exit"
     foreach(argument IN LISTS HUECODE_IN_PREFIX command)
         string(APPEND arguments " [==[${argument}]==]")
     endforeach()
-    list(JOIN command " " shown)
-    # A wineserver that cannot start, or a prefix that cannot run a program, stops the run here,
-    # naming the command, rather than failing every test on its own.
     file(APPEND ${HUECODE_WINESERVER_SCRIPT}
         "execute_process(COMMAND${arguments} INPUT_FILE /dev/null OUTPUT_FILE /dev/null ERROR_FILE /dev/null\n"
-        "    RESULT_VARIABLE result)\n"
-        "if(NOT result EQUAL 0)\n"
-        "    message(FATAL_ERROR \"the tests' Wine cannot start: ${shown} gave \${result}\")\n"
-        "endif()\n")
+        "    RESULT_VARIABLE result)\n")
 endforeach()
+# The wineserver fails when one already serves the prefix, as after a run less than 30 s ago; the
+# program that follows it is the check. A prefix that cannot run a program stops the run here,
+# saying so, rather than failing every test on its own.
+file(APPEND ${HUECODE_WINESERVER_SCRIPT}
+    "if(NOT result EQUAL 0)\n"
+    "    message(FATAL_ERROR \"the tests' Wine prefix cannot run a program: wine cmd /c exit gave \${result}\")\n"
+    "endif()\n")
