@@ -299,9 +299,18 @@ TEST(Refresh, ComesNoLaterThanABareTimerOfTheDelay)
         << "the bare " << EXPECTED_DELAY_MS << " ms timer took " << fastestBare << " ms";
 }
 
+double bareTimerTaken;
+
+VOID CALLBACK TakeBareTimer(HWND, UINT, UINT_PTR id, DWORD)
+{
+    bareTimerTaken = NowMilliseconds();
+    KillTimer(NULL, id);
+}
+
 // A change after the timer has fallen due, while its message waits, sets no timer again, and the
-// refresh comes about as soon as a bare timer's overdue message does, not one delay later. The
-// yardstick is taken in the same moment; a try whose own late change came late is made again.
+// refresh comes with a bare timer of the same delay, set with it and waiting in the same queue,
+// not one delay later: a stall of this thread delays both alike. A try whose own late change took
+// long to make is made again.
 TEST(Refresh, LaterChangesDoNotPostponeIt)
 {
     const int TRIES = 5;
@@ -309,22 +318,25 @@ TEST(Refresh, LaterChangesDoNotPostponeIt)
         HookHost host;
         ClearTimerCalls();
         host.SetText(COLOR_RED, "1");
-        // Not pumping lets the timer fall due; the change after it must not push the refresh back.
+        bareTimerTaken = 0;
+        ASSERT_NE(SetTimer(NULL, 0, EXPECTED_DELAY_MS, TakeBareTimer), 0u);
+        // Not pumping lets both timers fall due; the change after that must not push the refresh back.
         Sleep(EXPECTED_DELAY_MS + 100);
         const double lateChange = NowMilliseconds();
         host.SetText(COLOR_BLUE, "3");
         const double changed = NowMilliseconds();
-        ASSERT_TRUE(WaitForRefreshes(host, 1));
-        const double refreshAfter = host.lastRefreshMilliseconds - lateChange;
-        ASSERT_EQ(setTimerCalls.size(), 1u) << "the late change set the timer again";
+        ASSERT_TRUE(host.PumpUntil([&] { return host.refreshes >= 1 && bareTimerTaken != 0; }, REFRESH_TIMEOUT_MS));
+        const size_t armed = std::count_if(setTimerCalls.begin(), setTimerCalls.end(),
+                                           [&](const TimerCall &call) { return call.window == host.Window(); });
+        ASSERT_EQ(armed, 1u) << "the late change set the timer again";
         ExpectReadout(host, "01", "00", "03");
-        const double overdue = OverdueTimerMilliseconds();
         if (changed - lateChange > EARLY_TIMER_MARGIN_MS && attempt < TRIES) {
             std::printf("refresh: the late change took %.0f ms to make; again\n", changed - lateChange);
             continue;
         }
-        EXPECT_LT(refreshAfter, overdue + EARLIEST_REFRESH_MS / 2)
-            << "a bare timer's overdue message took " << overdue << " ms";
+        EXPECT_LT(host.lastRefreshMilliseconds - bareTimerTaken, EARLIEST_REFRESH_MS / 2)
+            << "the refresh came " << host.lastRefreshMilliseconds - lateChange << " ms after the late change, the bare "
+            << "timer " << bareTimerTaken - lateChange << " ms after it";
         return;
     }
 }

@@ -23,21 +23,6 @@ double BareTimerMilliseconds(DWORD delay)
     return taken;
 }
 
-double OverdueTimerMilliseconds()
-{
-    HWND window = CreateWindowExA(0, "STATIC", "", 0, 0, 0, 0, 0, HWND_MESSAGE, NULL, NULL, NULL);
-    SetTimer(window, 1, 1, NULL);
-    Sleep(50);
-    const double due = NowMilliseconds();
-    MSG msg;
-    while (GetMessageA(&msg, NULL, 0, 0) > 0 && !(msg.message == WM_TIMER && msg.hwnd == window))
-        DispatchMessageA(&msg);
-    const double taken = NowMilliseconds() - due;
-    KillTimer(window, 1);
-    DestroyWindow(window);
-    return taken;
-}
-
 double FastestBareTimerMilliseconds(DWORD delay, int count)
 {
     double fastest = BareTimerMilliseconds(delay);

@@ -11,10 +11,6 @@ double NowMilliseconds();
 // taken, in milliseconds: what a timer costs here beyond its delay, with no work of the program's.
 double BareTimerMilliseconds(DWORD delay);
 
-// From the moment a bare timer's message is already due to its being taken, in milliseconds: what
-// it costs here to deliver a timer message that waits, with no work of the program's.
-double OverdueTimerMilliseconds();
-
 // The smallest of a few such timers: load on the machine only ever makes a timer later.
 double FastestBareTimerMilliseconds(DWORD delay, int count);
 

@@ -6,7 +6,9 @@
 # Arguments: the build folder, then configurations as locale:dpi:depth[:fonts], where fonts is wine
 # (Wine's own, the default) or system (no Wine fonts: the template's face is a system one); all of
 # them when none.
-# MATRIX_DISK_MB bounds the disk that the rows' prefixes take at once (default 7000).
+# MATRIX_DISK_MB bounds the disk that the rows' prefixes take at once (default 7000). With
+# MATRIX_KEEP_PREFIXES set, each row keeps its prefix and uses it again while what it is made from
+# (the configuration, tools/prefix.sh, Wine's version and fonts) stays the same.
 set -eu
 
 tools=$(cd "$(dirname "$0")" && pwd)
@@ -76,8 +78,18 @@ run_configuration() {
         echo "no glibc locale $locale.UTF-8 (make deps makes it)" >"$dir/result"
         return
     fi
-    rm -rf "$WINEPREFIX"
-    if ! sh "$tools/prefix.sh" "$dpi" "$fonts" >"$dir/prefix.log" 2>&1 </dev/null; then
+    # What the prefix is made from; with MATRIX_KEEP_PREFIXES a prefix of the same key is used again.
+    key=$(printf '%s\n' "$locale:$dpi:$depth:$fonts $WINEARCH $(wine --version)" \
+        "$(cat "$tools/prefix.sh")" "$(ls -l /usr/share/wine/fonts 2>/dev/null)" | sha256sum | cut -c1-16)
+    if [ -n "${MATRIX_KEEP_PREFIXES:-}" ] && [ "$(cat "$WINEPREFIX/huecode-key" 2>/dev/null)" = "$key" ]; then
+        echo "matrix: the prefix of key $key again" >"$dir/prefix.log"
+    else
+        rm -rf "$WINEPREFIX"
+        if sh "$tools/prefix.sh" "$dpi" "$fonts" >"$dir/prefix.log" 2>&1 </dev/null; then
+            echo "$key" >"$WINEPREFIX/huecode-key"
+        fi
+    fi
+    if [ ! -e "$WINEPREFIX/huecode-key" ]; then
         echo "FAILED: no prefix, see $dir/prefix.log" >"$dir/result"
     # Room for the dialog at 192 DPI, and -noreset for the real input's keyboard layout.
     elif MATRIX_INSIDE=1 xvfb-run -a -n "$display" -s "-screen 0 1280x1024x$depth -noreset" sh "$0" "$build" "$dir" \
@@ -86,7 +98,7 @@ run_configuration() {
     else
         echo "FAILED: see $dir/tests.log" >"$dir/result"
     fi
-    rm -rf "$WINEPREFIX"
+    [ -n "${MATRIX_KEEP_PREFIXES:-}" ] || rm -rf "$WINEPREFIX"
 }
 
 # As many rows at once as their prefixes fit in the disk bound and in what is free, and no more
