@@ -7,8 +7,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <string>
+#include <vector>
 #include "hook_host.h"
 #include "huecode.h"
 #include "own_desktop.h"
@@ -46,64 +48,92 @@ struct ConversionRow {
     const char *component;
 };
 
-const ConversionRow CONVERSION_ROWS[] = {
-    {"", "00"},
-    {"12a", "0c"},
-    {"   7", "07"},
-    {"\t\n\v\f\r 5", "05"},
-    {"\xa0" "5", "00"},              // only the six ASCII white-space characters are skipped
-    {"+5", "05"},
-    {"-1", "ffffffff"},
-    {"-256", "ffffff00"},
-    {"+-5", "00"},
-    {"- 5", "00"},
-    {"5 6", "05"},
-    {"0x1f", "00"},
-    {"0", "00"},
-    {"9", "09"},
-    {"171", "ab"},
-    {"255", "ff"},
-    {"256", "100"},
-    {"2147483648", "80000000"},      // past INT_MAX, where signed arithmetic would overflow
-    {"-2147483648", "80000000"},
-    {"4294967295", "ffffffff"},
-    {"4294967296", "00"},
-    {"4294967297", "01"},
-    {"99999999999", "4876e7ff"},
-    {"-99999999999", "b7891801"},
-    {"123456789012345678", "a630f34e"}, // 18 characters, all read
-    {"0000000000000000019", "01"},      // the 19th character is not read
-    {"                 12", "01"},
+// The rules of a decimal box's text, each stated by rows of its own.
+struct ConversionRule {
+    const char *rule;
+    std::vector<ConversionRow> rows;
 };
 
-TEST(Conversion, DecimalTextsGiveTheirComponents)
+const ConversionRule CONVERSION_RULES[] = {
+    {"the component is the value in lowercase hexadecimal, two digits at least",
+     {{"0", "00"}, {"9", "09"}, {"10", "0a"}, {"171", "ab"}, {"255", "ff"}, {"256", "100"}, {"65535", "ffff"}}},
+    {"each of the six white-space bytes before the number is skipped, and only those",
+     {{"\t5", "05"}, {"\n5", "05"}, {"\v5", "05"}, {"\f5", "05"}, {"\r5", "05"}, {" 5", "05"},
+      {"\t\n\v\f\r 5", "05"}, {"\xa0" "5", "00"}, {"\x1c" "5", "00"}, {"\x85" "5", "00"}, {"_5", "00"}}},
+    {"one sign, right before the digits; a minus gives the two's complement",
+     {{"+5", "05"}, {"-1", "ffffffff"}, {"-256", "ffffff00"}, {" -5", "fffffffb"}, {"+-5", "00"},
+      {"--5", "00"}, {"- 5", "00"}, {"-0", "00"}}},
+    {"digits are taken up to the first other byte, the rest ignored",
+     {{"12a", "0c"}, {"5 6", "05"}, {"0x1f", "00"}, {"7.9", "07"}, {"12-3", "0c"}, {"3\xff" "9", "03"}}},
+    {"the digits accumulate in 32-bit arithmetic, wrapping",
+     {{"2147483647", "7fffffff"}, {"2147483648", "80000000"}, {"-2147483648", "80000000"},
+      {"4294967295", "ffffffff"}, {"4294967296", "00"}, {"4294967297", "01"}, {"99999999999", "4876e7ff"},
+      {"-99999999999", "b7891801"}, {"123456789012345678", "a630f34e"}}},
+    {"a text without digits gives 0",
+     {{"", "00"}, {" ", "00"}, {"+", "00"}, {"-", "00"}, {"abc", "00"}, {"\t-x", "00"}}},
+    {"at most 18 characters are read",
+     {{"0000000000000000019", "01"}, {"                 12", "01"}, {"-00000000000000001", "ffffffff"},
+      {"-000000000000000001", "00"}}},
+};
+
+TEST(Conversion, EachRuleByItsRows)
 {
     HookHost host("STATIC");
-    for (const ConversionRow &row : CONVERSION_ROWS) {
-        SCOPED_TRACE(testing::Message() << "text \"" << row.text << "\"");
-        SetDecimals(host, row.text, row.text, row.text);
-        host.Refresh();
-        ExpectReadout(host, row.component, row.component, row.component);
+    for (const ConversionRule &rule : CONVERSION_RULES) {
+        for (const ConversionRow &row : rule.rows) {
+            SCOPED_TRACE(testing::Message() << rule.rule << ": text \"" << row.text << "\"");
+            SetDecimals(host, row.text, row.text, row.text);
+            host.Refresh();
+            ExpectReadout(host, row.component, row.component, row.component);
+        }
     }
 }
 
-// An independent statement of the rules, for texts that no table could list.
-std::string ExpectedComponent(const std::string &boxText)
+// The parts of a text that the rules name: the read part (18 characters), the white space
+// before the number, its sign and its digits; the rest of it is ignored.
+struct DecimalParts {
+    char sign;
+    std::string digits;
+};
+
+DecimalParts PartsOf(const std::string &boxText)
 {
-    const std::string text = boxText.substr(0, 18);
+    const std::string read = boxText.substr(0, 18);
+    const std::string space = "\t\n\v\f\r ";
     size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r')))
+    while (i < read.size() && space.find(read[i]) != std::string::npos)
         ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-        negative = text[i++] == '-';
-    std::uint64_t value = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
-        value = (value * 10 + static_cast<std::uint64_t>(text[i] - '0')) & 0xffffffffu;
-    const std::uint32_t result = static_cast<std::uint32_t>(negative ? 0 - value : value);
-    char component[16];
-    std::snprintf(component, sizeof component, "%02x", static_cast<unsigned>(result));
-    return component;
+    DecimalParts parts = {'\0', ""};
+    if (i < read.size() && (read[i] == '+' || read[i] == '-'))
+        parts.sign = read[i++];
+    while (i < read.size() && read[i] >= '0' && read[i] <= '9')
+        parts.digits += read[i++];
+    return parts;
+}
+
+std::string Hex(std::uint32_t value)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%02x", static_cast<unsigned>(value));
+    return text;
+}
+
+// The rules, checked on any text at once: the text gives what its sign and digits alone give
+// (white space skipped, the rest ignored); the digits alone give their value modulo 2^32, as the C
+// library reads it (18 digits fit in 64 bits); a minus gives the two's complement of that.
+void ExpectTheRulesHold(const HookHost &host, const std::string &text)
+{
+    const DecimalParts parts = PartsOf(text);
+    const std::string signAndDigits = parts.sign ? parts.sign + parts.digits : parts.digits;
+    SetDecimals(host, text.c_str(), signAndDigits.c_str(), parts.digits.c_str());
+    ASSERT_EQ(host.Text(COLOR_RED), text) << "the test box must keep the text as set";
+    host.Refresh();
+    const std::uint32_t value =
+        parts.digits.empty() ? 0u : static_cast<std::uint32_t>(std::strtoull(parts.digits.c_str(), nullptr, 10));
+    EXPECT_EQ(host.Text(COLOR_BLUE_HEX), Hex(value)) << "the digits \"" << parts.digits << "\"";
+    EXPECT_EQ(host.Text(COLOR_GREEN_HEX), Hex(parts.sign == '-' ? 0u - value : value))
+        << "the sign and digits \"" << signAndDigits << "\"";
+    EXPECT_EQ(host.Text(COLOR_RED_HEX), host.Text(COLOR_GREEN_HEX)) << "the text against its sign and digits";
 }
 
 std::string RandomText(std::mt19937 &random)
@@ -126,14 +156,9 @@ TEST(Conversion, RandomTextsGiveWhatTheRulesSay)
     HookHost host("STATIC");
     std::mt19937 random(20261218);
     for (int i = 0; i < 3000; ++i) {
-        const std::string red = RandomText(random);
-        const std::string green = RandomText(random);
-        const std::string blue = RandomText(random);
-        SCOPED_TRACE(testing::Message() << "case " << i);
-        SetDecimals(host, red.c_str(), green.c_str(), blue.c_str());
-        ASSERT_EQ(host.Text(COLOR_RED), red) << "the test box must keep the text as set";
-        host.Refresh();
-        ExpectReadout(host, ExpectedComponent(red), ExpectedComponent(green), ExpectedComponent(blue));
+        const std::string text = RandomText(random);
+        SCOPED_TRACE(testing::Message() << "case " << i << ", text of " << text.size() << " bytes");
+        ExpectTheRulesHold(host, text);
         if (HasFailure())
             return;
     }
@@ -144,11 +169,11 @@ TEST(Conversion, EveryByteValueAroundDigits)
     HookHost host("STATIC");
     for (int byte = 1; byte < 256; ++byte) {
         const std::string c(1, static_cast<char>(byte));
-        const std::string red = c + "7", green = "7" + c + "8", blue(64, c[0]);
         SCOPED_TRACE(testing::Message() << "byte " << byte);
-        SetDecimals(host, red.c_str(), green.c_str(), blue.c_str());
-        host.Refresh();
-        ExpectReadout(host, ExpectedComponent(red), ExpectedComponent(green), ExpectedComponent(blue));
+        for (const std::string &text : {c + "7", "7" + c + "8", std::string(64, c[0]), c + c + "-9"})
+            ExpectTheRulesHold(host, text);
+        if (HasFailure())
+            return;
     }
 }
 
