@@ -36,6 +36,9 @@ TEST(Dialog, ShowsAChangeAboutTheDelayLater)
 {
     RunningDialog run;
     ASSERT_NO_FATAL_FAILURE(ExpectInitialState(run));
+    // Where a person who types into Red has the focus: the refresh must take it from there.
+    SendMessageA(run.Dialog(), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(run.Box(COLOR_RED)), TRUE);
+    ASSERT_EQ(run.Focus(), run.Box(COLOR_RED));
     const double bare = FastestBareTimerMilliseconds(EXPECTED_DELAY_MS, 3);
     const double changed = NowMilliseconds();
     run.SetText(COLOR_RED, "100");
@@ -46,6 +49,8 @@ TEST(Dialog, ShowsAChangeAboutTheDelayLater)
     EXPECT_LE(elapsed, bare + RUNNING_REFRESH_LATE_MARGIN_MS) << "a bare timer took " << bare << " ms";
     EXPECT_EQ(run.Text(COLOR_RED_HEX), "64");
     EXPECT_EQ(run.Focus(), run.Box(COLOR_HEX_TRIPLET));
+    const DWORD selection = static_cast<DWORD>(SendMessageA(run.Box(COLOR_HEX_TRIPLET), EM_GETSEL, 0, 0));
+    EXPECT_EQ(selection, MAKELONG(0, sizeof "#64c0c0" - 1)) << "the whole code selected";
 }
 
 TEST(Dialog, StaysOpenOnEnterAndOk)
@@ -53,7 +58,10 @@ TEST(Dialog, StaysOpenOnEnterAndOk)
     RunningDialog run;
     ASSERT_NO_FATAL_FAILURE(ExpectInitialState(run));
     run.PostKey(VK_RETURN);
+    // However slow the machine: the dialog has taken the key once it takes what was posted after it.
+    ASSERT_TRUE(run.HandledWhatWasPosted(EXIT_TIMEOUT_MS)) << "the dialog stopped taking messages after Enter";
     SendMessageA(run.Dialog(), WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(run.Box(IDOK)));
+    ASSERT_TRUE(run.HandledWhatWasPosted(EXIT_TIMEOUT_MS)) << "the dialog stopped taking messages after OK";
     EXPECT_EQ(run.WaitForExit(RESPONSE_MS), static_cast<DWORD>(STILL_ACTIVE));
     EXPECT_TRUE(IsWindowVisible(run.Dialog()));
 }
@@ -115,8 +123,9 @@ TEST(Dialog, ShowsExactlyTheControlsThatTheTemplateShows)
 }
 
 // The six number boxes and the code box lose their margins when the dialog opens. Wine gives a
-// box in a bitmap font such as MS Sans Serif none to lose; in a prefix without Wine's fonts the
-// fallback face is an outline one, and its boxes have them.
+// box in a bitmap font such as MS Sans Serif none to lose, so in the build's prefix this holds
+// anyway; in a prefix without Wine's fonts (the matrix row) the face is an outline one, and its
+// boxes have them.
 TEST(Dialog, NumberAndCodeBoxesHaveNoMargins)
 {
     RunningDialog run;
@@ -158,7 +167,10 @@ struct EntryRow {
 };
 
 // Three digits are what the boxes are too narrow for in a font wider than the template's, such as
-// a stock Debian prefix's fallback face, unless their margins go.
+// a stock Debian prefix's fallback face, unless their margins go. In the build's prefix the face is
+// the bitmap MS Sans Serif, whose boxes have no margins to lose: there this table passes with or
+// without the hook's removal of them. The removal itself is Init.RemovesTheMarginsOfTheNumberAndCode
+// Boxes, on outline-font boxes; this table with a wide face is the matrix row (Matrix.*_system).
 const EntryRow ENTRY_ROWS[] = {
     {"255 typed into Red", COLOR_RED, Entry::Keys, "255", "255"},
     {"100 typed into Green", COLOR_GREEN, Entry::Keys, "100", "100"},

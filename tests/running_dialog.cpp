@@ -183,6 +183,24 @@ void RunningDialog::PostKey(WPARAM key) const
     PostMessageA(target, WM_KEYUP, key, 0xC0000001);
 }
 
+bool RunningDialog::HandledWhatWasPosted(DWORD timeoutMilliseconds) const
+{
+    HWND code = Box(COLOR_HEX_TRIPLET);
+    DWORD_PTR selection = 0;
+    SendMessageTimeoutA(code, EM_GETSEL, 0, 0, SMTO_NORMAL, 100, &selection);
+    // One that the box does not have yet: a marker posted before may still be in place.
+    const WORD first = LOWORD(selection) == 1 ? 2 : 1;
+    PostMessageA(code, EM_SETSEL, first, first + 1);
+    const DWORD start = GetTickCount();
+    do {
+        if (SendMessageTimeoutA(code, EM_GETSEL, 0, 0, SMTO_NORMAL, 100, &selection) &&
+            selection == static_cast<DWORD_PTR>(MAKELONG(first, first + 1)))
+            return true;
+        Sleep(1);
+    } while (GetTickCount() - start < timeoutMilliseconds);
+    return false;
+}
+
 int RunDialogHere(LPCCHOOKPROC hook, LPARAM data)
 {
     if (!WhyNoWindowsHere().empty())

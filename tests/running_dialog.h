@@ -36,6 +36,10 @@ public:
     // Waits for the process to end; its exit status, or STILL_ACTIVE on time-out.
     DWORD WaitForExit(DWORD timeoutMilliseconds) const;
     void PostKey(WPARAM key) const;
+    // Waits until the dialog's thread has taken every message posted to it so far: a marker posted
+    // after them (a selection of one character of the code box) has come through. False when it
+    // has not within the time, as when the dialog has ended.
+    bool HandledWhatWasPosted(DWORD timeoutMilliseconds) const;
     // Wine fills PagefileUsage, the private commit charge, but leaves PrivateUsage at 0.
     PROCESS_MEMORY_COUNTERS Memory() const;
 
