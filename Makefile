@@ -15,7 +15,7 @@ YAML_PARSER := build/tools/node_modules/yaml/package.json
 # make lint CLANG_TIDY=clang-tidy-19 lints with another version, installing it first.
 CLANG_TIDY := clang-tidy
 
-.PHONY: all deps build run test $(PRESETS:%=test-%) lint lint-deps soak bench matrix dist ci-job clean
+.PHONY: all deps build run test $(PRESETS:%=test-%) quick lint lint-deps soak bench matrix dist ci-job clean
 
 all: build
 
@@ -51,6 +51,14 @@ test: build
 # would then run one test at a time, whatever its preset's eight.
 $(PRESETS:%=test-%): test-%:
 	@MAKEFLAGS= MFLAGS= $(XVFB) ctest --preset $*
+
+# The quick loop: one build (BUILD=x86_64 for the other) rebuilt, and every test but the soak, on
+# X servers of the suite's own; nothing reaches the display of the terminal that runs it.
+BUILD := i686
+quick:
+	@sh tools/deps.sh run test
+	@cmake --preset $(BUILD) -DHUECODE_TESTS=ON >/dev/null && cmake --build --preset $(BUILD) --parallel $(JOBS)
+	@MAKEFLAGS= MFLAGS= $(XVFB) ctest --preset $(BUILD) -LE soak
 
 soak: build
 	@for preset in $(PRESETS); do \

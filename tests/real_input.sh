@@ -10,6 +10,13 @@ case_name=$1 build=$2
 exe="$build/huecode.exe" rects="$build/tests/control_rects.exe"
 . "$(dirname "$0")/../tools/dialog_window.sh"
 
+# Keys, clicks and a keyboard layout go only to a display that the suite started for them
+# (input_display.sh, or make matrix's own), never to one that happens to be in DISPLAY.
+if [ -z "${HUECODE_STARTED_DISPLAY:-}" ] || [ "$HUECODE_STARTED_DISPLAY" != "${DISPLAY:-}" ]; then
+    echo "real-input: refusing to send keys and clicks to display \"${DISPLAY:-}\", which the suite did not start" >&2
+    exit 1
+fi
+
 for tool in xdotool xclip setxkbmap; do
     command -v "$tool" >/dev/null 2>&1 ||
         { echo "real-input: $tool not found: install xdotool, xclip and x11-xkb-utils (make deps)" >&2; exit 1; }

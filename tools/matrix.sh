@@ -40,7 +40,8 @@ if [ "${MATRIX_INSIDE:-}" ]; then
     HUECODE_DESKTOP=huecode-matrix wine "$build/tests/on_desktop.exe" "$build/tests/dialog_tests.exe" \
         >"$dir/tests.log" 2>&1 || status=$?
     for case in click-red-type-255 click-spectrum; do
-        sh "$tools/../tests/real_input.sh" "$case" "$build" >>"$dir/tests.log" 2>&1 || status=$?
+        HUECODE_STARTED_DISPLAY=$DISPLAY sh "$tools/../tests/real_input.sh" "$case" "$build" >>"$dir/tests.log" 2>&1 ||
+            status=$?
     done
     sh "$tools/screenshot.sh" "$build/huecode.exe" "$dir/huecode.png" >>"$dir/tests.log" 2>&1 || status=$?
     wineserver -k 2>/dev/null || true
