@@ -23,8 +23,10 @@ const DWORD GAP_MS = 50;
 // Growth allowed over the whole run, once Wine's own first allocations are made.
 const SIZE_T MEMORY_GROWTH_LIMIT = 64 * 1024;
 
-// A burst's changes are meant to land within this; the refresh comes one delay after the first.
-const double BURST_MS = EXPECTED_DELAY_MS / 2.0;
+// A burst's changes are meant to land within half the delay, and must land before the refresh can
+// come, one delay after the first of them: a burst whose last change landed later than this is
+// this side's lateness, not the program's.
+const double BURST_MS = EARLIEST_REFRESH_MS - 30.0;
 // Bursts whose own driving ran late are run again, up to this many in the whole run; more means
 // a machine too loaded to drive the dialog, not a fault of the program.
 const unsigned LATE_BURSTS_ALLOWED = 50;
