@@ -23,11 +23,15 @@ all: build
 deps:
 	@sh tools/deps.sh
 
-# Both builds with their tests and benchmark.
+# Both builds with their tests and benchmark. make test TESTED=DIR runs the tests against
+# DIR/i686/huecode.exe and DIR/x86_64/huecode.exe (the Linux job's artifact) instead of the exes
+# built here.
+TESTED :=
 build:
 	@sh tools/deps.sh run test
 	@for preset in $(PRESETS); do \
-		cmake --preset $$preset -DHUECODE_TESTS=ON >/dev/null && \
+		cmake --preset $$preset -DHUECODE_TESTS=ON \
+			-DHUECODE_TESTED_EXE=$(if $(TESTED),$(abspath $(TESTED))/$$preset/huecode.exe) >/dev/null && \
 			cmake --build --preset $$preset --parallel $(JOBS) || exit 1; \
 	done
 
@@ -57,7 +61,8 @@ $(PRESETS:%=test-%): test-%:
 BUILD := i686
 quick:
 	@sh tools/deps.sh run test
-	@cmake --preset $(BUILD) -DHUECODE_TESTS=ON >/dev/null && cmake --build --preset $(BUILD) --parallel $(JOBS)
+	@cmake --preset $(BUILD) -DHUECODE_TESTS=ON -DHUECODE_TESTED_EXE= >/dev/null && \
+		cmake --build --preset $(BUILD) --parallel $(JOBS)
 	@MAKEFLAGS= MFLAGS= $(XVFB) ctest --preset $(BUILD) -LE soak
 
 soak: build

@@ -8,9 +8,25 @@ else()
     set(HUECODE_PATH_PREFIX "")
 endif()
 
-# Defines `name` in `target` as the path of `program`, as the tests' Windows processes see it.
+# The exe that the tests run: this build's, or with HUECODE_TESTED_EXE another one of the same
+# architecture, such as the exes of another builder that are to be shipped.
+set(HUECODE_TESTED_EXE "" CACHE FILEPATH "Run the tests against this huecode.exe instead of the one built here")
+if(HUECODE_TESTED_EXE)
+    include(${CMAKE_CURRENT_LIST_DIR}/tested_exe.cmake)
+    huecode_check_tested_exe("${HUECODE_TESTED_EXE}")
+    get_filename_component(HUECODE_EXE_UNDER_TEST "${HUECODE_TESTED_EXE}" ABSOLUTE)
+else()
+    set(HUECODE_EXE_UNDER_TEST $<TARGET_FILE:huecode>)
+endif()
+
+# Defines `name` in `target` as the path of `program`, as the tests' Windows processes see it;
+# huecode's is the exe under test.
 function(huecode_program_path target scope name program)
-    target_compile_definitions(${target} ${scope} ${name}="${HUECODE_PATH_PREFIX}$<TARGET_FILE:${program}>")
+    set(path $<TARGET_FILE:${program}>)
+    if(program STREQUAL huecode)
+        set(path ${HUECODE_EXE_UNDER_TEST})
+    endif()
+    target_compile_definitions(${target} ${scope} ${name}="${HUECODE_PATH_PREFIX}${path}")
 endfunction()
 
 # The tests and the benchmark: warnings are errors there too, where they are for the program.

@@ -7,7 +7,8 @@
 # Arguments: the case, then the build folder.
 set -eu
 case_name=$1 build=$2
-exe="$build/huecode.exe" rects="$build/tests/control_rects.exe"
+# The exe under test: this build's, or the one that HUECODE_EXE_UNDER_TEST names.
+exe=${HUECODE_EXE_UNDER_TEST:-$build/huecode.exe} rects="$build/tests/control_rects.exe"
 . "$(dirname "$0")/../tools/dialog_window.sh"
 
 # Keys, clicks and a keyboard layout go only to a display that the suite started for them

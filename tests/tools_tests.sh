@@ -163,6 +163,25 @@ GH
     fi
     grep -q 'already published with other files' "$scratch/out" || fail "did not say why it failed"
     ;;
+dist-history)
+    # The zips take the last commit's time: a checkout whose history git cannot read fails, saying
+    # so, before anything is built; a tree without history says that it takes a fixed time.
+    mkdir -p "$scratch/tree/tools" "$scratch/bin"
+    cp "$source/tools/dist.sh" "$scratch/tree/tools/"
+    printf '#!/bin/sh\necho "fatal: detected dubious ownership in repository" >&2\nexit 128\n' >"$scratch/bin/git"
+    printf '#!/bin/sh\ntouch "%s/cmake-ran"\nexit 3\n' "$scratch" >"$scratch/bin/cmake"
+    chmod +x "$scratch/bin"/*
+    mkdir "$scratch/tree/.git"
+    if PATH="$scratch/bin:$PATH" sh "$scratch/tree/tools/dist.sh" >"$scratch/out" 2>&1; then
+        fail "built zips from a checkout whose history git cannot read"
+    fi
+    grep -q 'git cannot read this checkout' "$scratch/out" || fail "did not say that git cannot read the history"
+    [ ! -e "$scratch/cmake-ran" ] || fail "went on to build"
+    rmdir "$scratch/tree/.git"
+    PATH="$scratch/bin:$PATH" sh "$scratch/tree/tools/dist.sh" >"$scratch/out" 2>&1 || true
+    grep -q 'no git history here: .* 1980-01-01' "$scratch/out" || fail "did not say that it takes a fixed time"
+    [ -e "$scratch/cmake-ran" ] || fail "did not go on to build"
+    ;;
 wine-processes)
     # What Wine.LeavesNoProcessBehind counts as left by the tests: every program they start, from
     # wherever, and none of Wine's own.

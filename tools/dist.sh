@@ -5,7 +5,18 @@
 # and none of the extra fields that would record the builder's user or local time.
 set -eu
 cd "$(dirname "$0")/.."
-epoch=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct 2>/dev/null || echo 315532800)}
+# The time of the last commit, unless SOURCE_DATE_EPOCH names one. A checkout whose history git
+# cannot read (git missing, or a repository that git refuses, as one owned by another user) fails
+# rather than give the zips another time; only a tree without history takes a fixed one.
+if [ -n "${SOURCE_DATE_EPOCH:-}" ]; then
+    epoch=$SOURCE_DATE_EPOCH
+elif [ -e .git ]; then
+    command -v git >/dev/null 2>&1 || { echo "dist: this is a git checkout, but git is not installed" >&2; exit 1; }
+    epoch=$(git log -1 --format=%ct) || { echo "dist: git cannot read this checkout's history (above)" >&2; exit 1; }
+else
+    epoch=315532800
+    echo "dist: no git history here: the zips' members take the time 1980-01-01 00:00 UTC" >&2
+fi
 export TZ=UTC LC_ALL=C
 
 rm -rf dist

@@ -14,6 +14,9 @@ set -eu
 tools=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "$1" && pwd)
 shift
+# The exe under test: the build's, or the one that HUECODE_EXE_UNDER_TEST names; the test
+# programs have it built in.
+exe=${HUECODE_EXE_UNDER_TEST:-$build/huecode.exe}
 [ $# -gt 0 ] || set -- en_US:96:24 zh_TW:96:24 ja_JP:96:24 ru_RU:96:24 tr_TR:96:24 \
     en_US:120:24 en_US:144:24 en_US:192:24 en_US:96:16 zh_TW:144:24 \
     en_US:96:24:system en_US:144:24:system zh_TW:96:24:system zh_TW:144:24:system
@@ -43,14 +46,14 @@ if [ "${MATRIX_INSIDE:-}" ]; then
         HUECODE_STARTED_DISPLAY=$DISPLAY sh "$tools/../tests/real_input.sh" "$case" "$build" >>"$dir/tests.log" 2>&1 ||
             status=$?
     done
-    sh "$tools/screenshot.sh" "$build/huecode.exe" "$dir/huecode.png" >>"$dir/tests.log" 2>&1 || status=$?
+    sh "$tools/screenshot.sh" "$exe" "$dir/huecode.png" >>"$dir/tests.log" 2>&1 || status=$?
     wineserver -k 2>/dev/null || true
     exit "$status"
 fi
 
 # Each configuration looks for a free X display from a number of its own, so that configurations
 # started together do not race for the same one.
-case $(file -b "$build/huecode.exe") in
+case $(file -b "$exe") in
     PE32+*) arch=win64 display=300 ;;
     *) arch=win32 display=200 ;;
 esac
