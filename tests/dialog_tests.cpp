@@ -32,25 +32,61 @@ TEST(Dialog, IgnoresItsCommandLine)
     ASSERT_NO_FATAL_FAILURE(ExpectInitialState(run));
 }
 
+// From a change sent to the dialog to its code showing, and from the same moment to a bare timer of
+// the delay, set in this thread, being taken: both in the same moment of the machine, so that a
+// loaded machine delays both. Milliseconds, 0 for what did not come in time.
+struct RefreshTiming {
+    double sent, refresh, bare;
+};
+
+RefreshTiming TimeRefresh(const RunningDialog &run, const char *red, const std::string &code)
+{
+    HWND window = CreateWindowExA(0, "STATIC", "", 0, 0, 0, 0, 0, HWND_MESSAGE, NULL, NULL, NULL);
+    const double start = NowMilliseconds();
+    run.SetText(COLOR_RED, red);
+    RefreshTiming timing = {NowMilliseconds() - start, 0, 0};
+    SetTimer(window, 1, EXPECTED_DELAY_MS, NULL);
+    while ((timing.refresh == 0 || timing.bare == 0) && NowMilliseconds() - start < REFRESH_TIMEOUT_MS) {
+        MSG msg;
+        if (timing.bare == 0 && PeekMessageA(&msg, window, WM_TIMER, WM_TIMER, PM_REMOVE))
+            timing.bare = NowMilliseconds() - start;
+        if (timing.refresh == 0 && run.Text(COLOR_HEX_TRIPLET) == code)
+            timing.refresh = NowMilliseconds() - start;
+        Sleep(1);
+    }
+    KillTimer(window, 1);
+    DestroyWindow(window);
+    return timing;
+}
+
 TEST(Dialog, ShowsAChangeAboutTheDelayLater)
 {
     RunningDialog run;
     ASSERT_NO_FATAL_FAILURE(ExpectInitialState(run));
-    // Where a person who types into Red has the focus: the refresh must take it from there.
-    SendMessageA(run.Dialog(), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(run.Box(COLOR_RED)), TRUE);
-    ASSERT_EQ(run.Focus(), run.Box(COLOR_RED));
-    const double bare = FastestBareTimerMilliseconds(EXPECTED_DELAY_MS, 3);
-    const double changed = NowMilliseconds();
-    run.SetText(COLOR_RED, "100");
-    ASSERT_TRUE(run.WaitForCode("#64c0c0", REFRESH_TIMEOUT_MS))
-        << "code box shows \"" << run.Text(COLOR_HEX_TRIPLET) << "\"";
-    const double elapsed = NowMilliseconds() - changed;
-    EXPECT_GE(elapsed, EARLIEST_REFRESH_MS);
-    EXPECT_LE(elapsed, bare + RUNNING_REFRESH_LATE_MARGIN_MS) << "a bare timer took " << bare << " ms";
-    EXPECT_EQ(run.Text(COLOR_RED_HEX), "64");
-    EXPECT_EQ(run.Focus(), run.Box(COLOR_HEX_TRIPLET));
-    const DWORD selection = static_cast<DWORD>(SendMessageA(run.Box(COLOR_HEX_TRIPLET), EM_GETSEL, 0, 0));
-    EXPECT_EQ(selection, MAKELONG(0, sizeof "#64c0c0" - 1)) << "the whole code selected";
+    struct Try {
+        const char *red, *code, *hex;
+    };
+    const Try tries[] = {{"100", "#64c0c0", "64"}, {"101", "#65c0c0", "65"}, {"102", "#66c0c0", "66"}};
+    for (const Try &attempt : tries) {
+        // Where a person who types into Red has the focus: the refresh must take it from there.
+        SendMessageA(run.Dialog(), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(run.Box(COLOR_RED)), TRUE);
+        ASSERT_EQ(run.Focus(), run.Box(COLOR_RED));
+        const RefreshTiming timing = TimeRefresh(run, attempt.red, attempt.code);
+        ASSERT_NE(timing.refresh, 0) << "code box shows \"" << run.Text(COLOR_HEX_TRIPLET) << "\"";
+        EXPECT_EQ(run.Text(COLOR_RED_HEX), attempt.hex);
+        EXPECT_EQ(run.Focus(), run.Box(COLOR_HEX_TRIPLET));
+        const DWORD selection = static_cast<DWORD>(SendMessageA(run.Box(COLOR_HEX_TRIPLET), EM_GETSEL, 0, 0));
+        EXPECT_EQ(selection, static_cast<DWORD>(MAKELONG(0, 7))) << "the whole code selected";
+        EXPECT_GE(timing.refresh, EARLIEST_REFRESH_MS);
+        if (timing.sent > EARLY_TIMER_MARGIN_MS && &attempt != &tries[2]) {
+            std::printf("dialog: the change took %.0f ms to send; again\n", timing.sent);
+            continue;
+        }
+        ASSERT_NE(timing.bare, 0) << "the bare timer never came";
+        EXPECT_LE(timing.refresh, timing.bare + RUNNING_REFRESH_LATE_MARGIN_MS)
+            << "a bare timer set in the same moment took " << timing.bare << " ms";
+        return;
+    }
 }
 
 TEST(Dialog, StaysOpenOnEnterAndOk)

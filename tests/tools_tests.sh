@@ -134,34 +134,73 @@ release-check-tested)
     fi
     grep -q 'README.txt has 1 lines without CRLF' "$scratch/out" || fail "did not say what the readme lacks"
     ;;
-release-rerun)
-    # A GitHub CLI stand-in with a published release of the given SHA256SUMS, or none.
+release-same-sums)
+    # The zips made again in the release job against those that the Linux job kept.
+    mkdir -p "$scratch/rebuilt" "$scratch/kept"
+    echo "abc  huecode-1.0.0-win32.zip" >"$scratch/rebuilt/SHA256SUMS"
+    cp "$scratch/rebuilt/SHA256SUMS" "$scratch/kept/"
+    sh "$source/tools/release.sh" same-sums "$scratch/rebuilt" "$scratch/kept" >"$scratch/out" 2>&1 ||
+        fail "refused the same sums"
+    echo "def  huecode-1.0.0-win32.zip" >"$scratch/rebuilt/SHA256SUMS"
+    if sh "$source/tools/release.sh" same-sums "$scratch/rebuilt" "$scratch/kept" >"$scratch/out" 2>&1; then
+        fail "took other sums"
+    fi
+    grep -q 'differ from those that were tested' "$scratch/out" || fail "did not say that they differ"
+    grep -q 'def  huecode-1.0.0-win32.zip' "$scratch/out" || fail "did not show the differing line"
+    ;;
+release-decide)
+    # A GitHub CLI stand-in: no release of the tag, a draft of it, or a published one with the given
+    # assets and SHA256SUMS. Each row: state|published sums|published names|decision|message|status.
     mkdir -p "$scratch/bin" "$scratch/dist"
     echo "abc  huecode-1.0.0-win32.zip" >"$scratch/dist/SHA256SUMS"
+    touch "$scratch/dist/huecode-1.0.0-win32.zip" "$scratch/dist/huecode-1.0.0-win64.zip"
     cat >"$scratch/bin/gh" <<'GH'
 #!/bin/sh
 echo "gh $*" >>"$GH_LOG"
-case "$1 $2" in
-    "release view") [ -n "$PUBLISHED_SUMS" ] ;;
-    "release download") shift 2; while [ "$1" != --dir ]; do shift; done; echo "$PUBLISHED_SUMS" >"$2/SHA256SUMS" ;;
-    "release create") ;;
+case "$1 $2 $6 $7" in
+    "release view --json isDraft")
+        case $RELEASE_STATE in none) exit 1 ;; draft) echo true ;; *) echo false ;; esac ;;
+    "release view --json assets") printf '%s\n' $PUBLISHED_NAMES ;;
+    "release download"*) shift 2; while [ "$1" != --dir ]; do shift; done; echo "$PUBLISHED_SUMS" >"$2/SHA256SUMS" ;;
+    "release create"* | "release upload"* | "release edit"*) ;;
+    *) echo "gh stand-in: not known: $*" >&2; exit 3 ;;
 esac
 GH
     chmod +x "$scratch/bin/gh"
-    publish() {
-        GH_LOG="$scratch/gh.log" PUBLISHED_SUMS=$1 GITHUB_REPOSITORY=owner/huecode PATH="$scratch/bin:$PATH" \
-            sh "$source/tools/release.sh" publish v1.0.0 notes.md "$scratch/dist" >"$scratch/out" 2>&1
+    all="huecode-1.0.0-win32.zip huecode-1.0.0-win64.zip SHA256SUMS"
+    release() {
+        GH_LOG="$scratch/gh.log" GITHUB_REPOSITORY=owner/huecode PATH="$scratch/bin:$PATH" \
+            sh "$source/tools/release.sh" "$@" >"$scratch/out" 2>"$scratch/err"
     }
-    publish "" || fail "did not publish a new release"
-    grep -q '^gh release create v1.0.0 ' "$scratch/gh.log" || fail "did not create the release"
-    rm "$scratch/gh.log"
-    publish "abc  huecode-1.0.0-win32.zip" || fail "a re-run with the same files failed"
-    grep -q 'already published with these same files' "$scratch/out" || fail "did not say why it did nothing"
-    ! grep -q 'release create' "$scratch/gh.log" || fail "created the release again"
-    if publish "def  huecode-1.0.0-win32.zip"; then
-        fail "a re-run with other files succeeded"
+    while IFS='|' read -r state sums names decision message status; do
+        rm -f "$scratch/gh.log"
+        got=0
+        RELEASE_STATE=$state PUBLISHED_SUMS=$sums PUBLISHED_NAMES=$(eval echo "$names") \
+            release decide v1.0.0 "$scratch/dist" || got=$?
+        cat "$scratch/err" >>"$scratch/out"
+        [ "$got" = "$status" ] || fail "$state release: decide exited with $got, not $status"
+        [ -z "$decision" ] || [ "$(head -n1 "$scratch/out")" = "$decision" ] || fail "$state release: did not decide $decision"
+        [ -z "$message" ] || grep -q "$message" "$scratch/err" || fail "$state release: did not say \"$message\""
+        ! grep -q 'release \(create\|upload\|edit\)' "$scratch/gh.log" || fail "decide changed the release"
+    done <<'CASES'
+none|||create||0
+draft|||finish|a draft release of v1.0.0, left by a cancelled run|0
+published|abc  huecode-1.0.0-win32.zip|$all|done|already published with these same files; nothing to do|0
+published|abc  huecode-1.0.0-win32.zip|SHA256SUMS||published without huecode-1.0.0-win32.zip huecode-1.0.0-win64.zip|1
+published|def  huecode-1.0.0-win32.zip|$all||already published with other files|1
+CASES
+    # What publish does with each decision.
+    rm -f "$scratch/gh.log"
+    release publish v1.0.0 notes.md "$scratch/dist" create || fail "did not create the release"
+    grep -q '^gh release create v1.0.0 .*--verify-tag' "$scratch/gh.log" || fail "did not create the release of the tag"
+    rm -f "$scratch/gh.log"
+    release publish v1.0.0 notes.md "$scratch/dist" finish || fail "did not finish the draft"
+    grep -q '^gh release upload v1.0.0 .*--clobber .*huecode-1.0.0-win64.zip .*SHA256SUMS' "$scratch/gh.log" ||
+        fail "did not upload the files to the draft"
+    grep -q '^gh release edit v1.0.0 .*--draft=false' "$scratch/gh.log" || fail "did not publish the draft"
+    if release publish v1.0.0 notes.md "$scratch/dist" done; then
+        fail "took done for something to publish"
     fi
-    grep -q 'already published with other files' "$scratch/out" || fail "did not say why it failed"
     ;;
 dist-history)
     # The zips take the last commit's time: a checkout whose history git cannot read fails, saying

@@ -1,5 +1,7 @@
 #!/bin/sh
 # The release job's own steps, so that they can be tried here. Subcommands:
+#   same-sums REBUILT KEPT     REBUILT/SHA256SUMS (the zips made again here) is KEPT/SHA256SUMS
+#                              (those of the Debian 12 entry that tested them): two runners, one result
 #   check-tested DIST TESTED   the exes in DIST's zips are the same bytes as TESTED/i686/huecode.exe
 #                              and TESTED/x86_64/huecode.exe, which the Linux job tested, and each
 #                              zip holds what check-zip asks
@@ -7,9 +9,12 @@
 #                              nothing else, and README.txt is the user's: CRLF lines, no word of
 #                              how the program is built
 #   notes CHANGELOG VERSION    prints the changelog's section of that version, its heading left out
-#   publish TAG NOTES DIST     publishes DIST's zips and SHA256SUMS as the release of TAG with the
-#                              GitHub CLI; a re-run for a tag already released with the same files
-#                              does nothing, and with other files fails, saying so
+#   decide TAG DIST            what publish is to do with the GitHub CLI, printed as one word:
+#                              create (no release of TAG), finish (a draft of TAG, left by a
+#                              cancelled run, is completed with DIST's files), done (published
+#                              with DIST's very files); fails, saying why, for a published release
+#                              with other files or missing some
+#   publish TAG NOTES DIST ACTION   carries out what decide said: create or finish
 set -eu
 
 check_zip() {
@@ -59,24 +64,67 @@ notes() {
     printf '%s\n' "$text"
 }
 
-publish() {
-    tag=$1 notes_file=$2 dist=$3
+same_sums() {
+    rebuilt=$1 kept=$2
+    if ! cmp -s "$rebuilt/SHA256SUMS" "$kept/SHA256SUMS"; then
+        echo "release: the zips made again here differ from those that were tested:" >&2
+        diff "$kept/SHA256SUMS" "$rebuilt/SHA256SUMS" | sed 's/^/release:   /' >&2 || true
+        exit 1
+    fi
+    echo "release: the zips made again here are those that were tested"
+}
+
+# The files that a release of DIST holds, sorted as comm reads them.
+release_files() {
+    dist=$1
+    { (cd "$dist" && ls -- *.zip); echo SHA256SUMS; } | LC_ALL=C sort
+}
+
+decide() {
+    tag=$1 dist=$2
     repo=${GITHUB_REPOSITORY:?}
-    if gh release view "$tag" --repo "$repo" >/dev/null 2>&1; then
-        # A re-run: the zips are reproducible, so the same commit gives the same files.
-        published=$(mktemp -d)
-        trap 'rm -rf "$published"' EXIT
-        gh release download "$tag" --repo "$repo" --pattern SHA256SUMS --dir "$published"
-        if cmp -s "$published/SHA256SUMS" "$dist/SHA256SUMS"; then
-            echo "release: $tag is already published with these same files; nothing to do"
-            return 0
-        fi
+    if ! draft=$(gh release view "$tag" --repo "$repo" --json isDraft --jq .isDraft 2>/dev/null); then
+        echo create
+        return 0
+    fi
+    if [ "$draft" = true ]; then
+        echo "release: a draft release of $tag, left by a cancelled run, is there: it is finished with these files" >&2
+        echo finish
+        return 0
+    fi
+    # A re-run: the zips are reproducible, so the same commit gives the same files.
+    published=$(mktemp -d)
+    trap 'rm -rf "$published"' EXIT
+    gh release view "$tag" --repo "$repo" --json assets --jq '.assets[].name' | LC_ALL=C sort >"$published/names"
+    missing=$(release_files "$dist" | LC_ALL=C comm -23 - "$published/names" | tr '\n' ' ')
+    if [ -n "$missing" ]; then
+        echo "release: $tag is published without ${missing% }; a published release is not changed. Delete it to publish anew." >&2
+        exit 1
+    fi
+    gh release download "$tag" --repo "$repo" --pattern SHA256SUMS --dir "$published"
+    if ! cmp -s "$published/SHA256SUMS" "$dist/SHA256SUMS"; then
         echo "release: $tag is already published with other files (its SHA256SUMS differs from" >&2
         echo "release: this build's); a published release is not replaced. Delete it first to publish anew." >&2
         exit 1
     fi
-    gh release create "$tag" --repo "$repo" --verify-tag --title "huecode $tag" --notes-file "$notes_file" \
-        "$dist"/*.zip "$dist/SHA256SUMS"
+    echo "release: $tag is already published with these same files; nothing to do" >&2
+    echo done
+}
+
+publish() {
+    tag=$1 notes_file=$2 dist=$3 action=$4
+    repo=${GITHUB_REPOSITORY:?}
+    case $action in
+        create)
+            gh release create "$tag" --repo "$repo" --verify-tag --title "huecode $tag" \
+                --notes-file "$notes_file" "$dist"/*.zip "$dist/SHA256SUMS" ;;
+        finish)
+            gh release upload "$tag" --repo "$repo" --clobber "$dist"/*.zip "$dist/SHA256SUMS"
+            gh release edit "$tag" --repo "$repo" --title "huecode $tag" --notes-file "$notes_file" --draft=false ;;
+        *)
+            echo "release: publish takes create or finish, as decide says, not \"$action\"" >&2
+            exit 2 ;;
+    esac
 }
 
 command=${1:-}
@@ -85,6 +133,8 @@ case $command in
     check-tested) [ $# -eq 2 ] || { echo "release: usage: check-tested DIST TESTED" >&2; exit 2; }; check_tested "$@" ;;
     check-zip) [ $# -eq 1 ] || { echo "release: usage: check-zip ZIP" >&2; exit 2; }; check_zip "$@" ;;
     notes) [ $# -eq 2 ] || { echo "release: usage: notes CHANGELOG VERSION" >&2; exit 2; }; notes "$@" ;;
-    publish) [ $# -eq 3 ] || { echo "release: usage: publish TAG NOTES DIST" >&2; exit 2; }; publish "$@" ;;
-    *) echo "release: usage: release.sh check-tested|check-zip|notes|publish ..." >&2; exit 2 ;;
+    same-sums) [ $# -eq 2 ] || { echo "release: usage: same-sums REBUILT KEPT" >&2; exit 2; }; same_sums "$@" ;;
+    decide) [ $# -eq 2 ] || { echo "release: usage: decide TAG DIST" >&2; exit 2; }; decide "$@" ;;
+    publish) [ $# -eq 4 ] || { echo "release: usage: publish TAG NOTES DIST ACTION" >&2; exit 2; }; publish "$@" ;;
+    *) echo "release: usage: release.sh same-sums|check-tested|check-zip|notes|decide|publish ..." >&2; exit 2 ;;
 esac
