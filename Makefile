@@ -84,13 +84,16 @@ dist:
 	@sh tools/deps.sh run dist
 	@sh tools/dist.sh
 
-# A job of the CI workflow, run here as a runner would: each entry of its matrix in a fresh Debian
-# root, or only those that ENTRY names (ENTRY=debian=13). Needs root.
+# A job of the CI workflow, run here as a runner would, after the jobs it needs: each entry of its
+# matrix in a fresh Debian root, or only those that ENTRY names (ENTRY=debian=13). REF is the
+# pushed ref (REF=refs/tags/v1.0.0 runs the release job), WORKFLOW another workflow file. Needs root.
 JOB := linux
 ENTRY :=
+REF := refs/heads/main
+WORKFLOW := .github/workflows/ci.yml
 ci-job:
 	@sh tools/deps.sh ci
-	@/usr/bin/python3 tools/ci_job.py $(JOB) $(ENTRY)
+	@/usr/bin/python3 tools/ci_job.py --workflow $(WORKFLOW) --ref $(REF) $(JOB) $(ENTRY)
 
 # clang-tidy counts the warnings that it hides in system headers; only real findings are shown.
 lint: build lint-deps $(ACTION_VALIDATOR) $(YAML_PARSER)

@@ -7,6 +7,7 @@
 #   input_display.sh run BUILD COMMAND   runs COMMAND on it, with HUECODE_STARTED_DISPLAY naming it
 #   input_display.sh stop BUILD          stops it
 set -eu
+. "$(dirname "$0")/xvfb.sh"
 action=$1 build=$2
 shift 2
 record="$build/input-display"
@@ -25,20 +26,9 @@ start)
     # The clipboard of the cases' prefix is served on the display of its first desktop: a
     # wineserver left from an earlier run would keep it on that run's display.
     wineserver -k 2>/dev/null || true
-    display_file=$(mktemp)
-    # Room for the dialog at 192 DPI. Its own session, with no output to hold: it outlives this script.
-    setsid Xvfb -screen 0 1280x1024x24 -nolisten tcp -noreset -displayfd 3 3>"$display_file" \
-        </dev/null >/dev/null 2>&1 &
-    xvfb=$!
-    tries=0
-    while [ ! -s "$display_file" ]; do
-        tries=$((tries + 1))
-        kill -0 "$xvfb" 2>/dev/null && [ "$tries" -lt 1000 ] ||
-            { rm -f "$display_file"; echo "input-display: Xvfb did not start" >&2; exit 1; }
-        sleep 0.01
-    done
-    echo ":$(cat "$display_file") $xvfb" >"$record"
-    rm -f "$display_file"
+    # Room for the dialog at 192 DPI; it outlives this script.
+    start_xvfb 1280x1024x24 detached
+    echo ":$display $xvfb" >"$record"
     echo "input-display: started $(cut -d' ' -f1 "$record")"
     ;;
 run)

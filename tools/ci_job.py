@@ -1,18 +1,28 @@
 #!/usr/bin/python3
-"""Runs one job of the CI workflow here, as a hosted runner would run it in its container.
+"""Runs a job of the CI workflow here, as a hosted runner would run it in its container.
 
 For each entry of the job's strategy matrix it makes a fresh Debian root of the container's release
 (debootstrap minbase, which is how Debian's container images are made, from the mirror that apt
-uses here) and runs the job's steps in it, in order: `run:` steps with bash -e in the workspace
-with CI=true, actions/checkout as a clone of this repository with its history (what is committed,
-not the work tree), and any other action named as not run. After a failure only the steps marked
-`if: always()`, `!cancelled()` or `failure()` run. It prints each step's status and time, and exits
-with 1 when a step of any entry failed. It needs root, for debootstrap and chroot.
+uses here) and runs the job's steps in it, in order, as a runner does: `run:` steps with bash -e as
+root in a workspace that belongs to the runner's user (uid 1001), with HOME /github/home, CI=true,
+the GITHUB_* variables, a GITHUB_OUTPUT file per step whose outputs later steps' `if:` and `${{ }}`
+read, and a 64 MB /dev/shm; actions/checkout as a shallow clone (one commit) of this repository's
+HEAD (what is committed, not the work tree); actions/upload-artifact and download-artifact against
+a store of the run's own; any other action named as not run. A stand-in `gh` in /usr/local/bin
+records what a step asks of GitHub and answers that no release exists: nothing here reaches
+GitHub. A job's `needs` run first, each once; a job with no container (Windows) is named as not
+run. After a failure only the steps marked `if: always()`, `!cancelled()` or `failure()` run. It
+prints each step's status and time, and exits with 1 when a step of any entry failed. It needs
+root, for debootstrap and chroot.
 
-Usage: ci_job.py [--keep] [JOB [KEY=VALUE ...]]
-JOB defaults to linux; KEY=VALUE keeps only the matrix entries with that value (debian=13); --keep
-leaves the roots in place, in /var/tmp/huecode-ci-job (or HUECODE_CI_JOB_DIR).
+Usage: ci_job.py [--keep] [--workflow FILE] [--ref REF] [JOB [KEY=VALUE ...]]
+JOB defaults to linux; KEY=VALUE keeps only the matrix entries with that value (debian=13), of JOB
+itself; --ref sets github.ref (default refs/heads/main; refs/tags/v1.0.0 as for a pushed tag);
+--keep leaves the roots in place, in /var/tmp/huecode-ci-job (or HUECODE_CI_JOB_DIR).
 """
+import fnmatch
+import glob
+import json
 import os
 import re
 import shutil
@@ -24,23 +34,89 @@ import yaml
 
 ROOT_DIR = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 WORKFLOW = os.path.join(ROOT_DIR, ".github", "workflows", "ci.yml")
+# The runner's user, who owns the workspace, while a container job's steps run as root.
+RUNNER_UID = 1001
+REPOSITORY = "huecode/huecode"
 # Outside the source tree: the roots belong to root, and `make clean` runs as the person.
 WORK_DIR = os.environ.get("HUECODE_CI_JOB_DIR", "/var/tmp/huecode-ci-job")
 # Where a runner puts the checkout inside a job's container.
 WORKSPACE = "/__w/huecode/huecode"
 # The Debian container images by tag: their release's code name.
 RELEASES = {"12": "bookworm", "bookworm": "bookworm", "13": "trixie", "trixie": "trixie"}
-# Conditions under which a step runs after an earlier one has failed.
-AFTER_FAILURE = ("always()", "!cancelled()", "failure()")
 
 
 def say(text):
     print(f"ci-job: {text}", flush=True)
 
 
-def expand(text, matrix):
-    """Replaces ${{ matrix.NAME }} with the entry's value; other expressions are left as they are."""
-    return re.sub(r"\$\{\{\s*matrix\.(\w+)\s*\}\}", lambda m: str(matrix[m.group(1)]), str(text))
+# What the GitHub CLI stand-in answers: no release of any tag; what is created is recorded.
+GH_STAND_IN = """#!/bin/sh
+echo "gh $*" >>/github/home/gh-calls
+case "$1 $2" in
+    "release view") exit 1 ;;
+    "release create" | "release upload" | "release edit") exit 0 ;;
+    *) echo "gh (stand-in of make ci-job): $* is not known here" >&2; exit 1 ;;
+esac
+"""
+
+
+def evaluate(text, context):
+    """An expression of the workflow, ${{ }} or not: the contexts that this workflow uses (matrix,
+    steps.ID.outputs, github.ref, github.ref_name and github.token), string literals, ==, !=, !, && and ||, the
+    status functions and startsWith. Anything else is an error, not a guess."""
+    text = str(text).strip()
+    if text.startswith("${{") and text.endswith("}}"):
+        text = text[3:-2]
+    tokens = re.findall(r"\s*('(?:[^']|'')*'|[A-Za-z_][\w.-]*\(\)|[A-Za-z_][\w.-]*|==|!=|&&|\|\||!|\(|\)|,)", text)
+    if "".join(tokens).replace(" ", "") != text.replace(" ", ""):
+        raise ValueError(f"expression not understood here: {text}")
+    python = []
+    for token in (t.strip() for t in tokens):
+        if token.startswith("'"):
+            python.append(repr(token[1:-1].replace("''", "'")))
+        elif token in ("==", "!=", "(", ")", ","):
+            python.append(token)
+        elif token == "&&":
+            python.append(" and ")
+        elif token == "||":
+            python.append(" or ")
+        elif token == "!":
+            python.append(" not ")
+        elif token in ("always()", "success()", "failure()", "cancelled()"):
+            python.append(repr({"always()": True, "success()": not context["failed"],
+                                "failure()": context["failed"], "cancelled()": False}[token]))
+        elif token == "startsWith":
+            python.append("starts_with")
+        else:
+            python.append(repr(lookup(token, context)))
+    return eval("".join(python), {"__builtins__": {}},  # noqa: S307 - built from the tokens above only
+                {"starts_with": lambda a, b: str(a).lower().startswith(str(b).lower())})
+
+
+def lookup(name, context):
+    parts = name.split(".")
+    if parts[0] == "matrix" and len(parts) == 2:
+        return str(context["matrix"].get(parts[1], ""))
+    if parts[0] == "steps" and len(parts) == 4 and parts[2] == "outputs":
+        return context["outputs"].get(parts[1], {}).get(parts[3], "")
+    if parts[0] == "github" and len(parts) == 2 and parts[1] in context["github"]:
+        return context["github"][parts[1]]
+    raise ValueError(f"context not known here: {name}")
+
+
+def expand(text, context):
+    """Replaces each ${{ ... }} in the text with its value."""
+    return re.sub(r"\$\{\{(.*?)\}\}", lambda m: str(evaluate(m.group(1), context)), str(text))
+
+
+def step_runs(step, context):
+    """Whether a step runs, as a runner decides: without a status function, only while nothing failed."""
+    condition = str(step.get("if", "")).strip()
+    if not condition:
+        return not context["failed"]
+    if not re.search(r"(always|success|failure|cancelled)\(\)", condition):
+        condition = f"success() && ({condition})"
+    return bool(evaluate(condition, context))
 
 
 def matrix_entries(job):
@@ -75,12 +151,13 @@ def apt_mirror():
     return "http://deb.debian.org/debian"
 
 
+
 class Root:
     """A fresh Debian root with the file systems that a container has mounted."""
 
     MOUNTS = (("proc", "proc", ["-t", "proc"]), ("sys", "sys", ["-t", "sysfs"]),
               ("/dev", "dev", ["--bind"]), ("/dev/pts", "dev/pts", ["--bind"]),
-              ("tmpfs", "dev/shm", ["-t", "tmpfs"]))
+              ("tmpfs", "dev/shm", ["-t", "tmpfs", "-o", "size=64m"]))
 
     def __init__(self, path, release, mirror):
         self.path = path
@@ -96,8 +173,18 @@ class Root:
             subprocess.run(["mount", *options, source, where], check=True)
             self.mounted.append(where)
         shutil.copy("/etc/resolv.conf", os.path.join(path, "etc", "resolv.conf"))
-        # The runner makes the workspace before the first step; the checkout fills it.
+        # The runner makes the workspace, its own user's, before the first step; the checkout fills
+        # it. HOME is the runner's folder for the job, not root's.
         os.makedirs(path + WORKSPACE, exist_ok=True)
+        os.chown(path + WORKSPACE, RUNNER_UID, RUNNER_UID)
+        os.makedirs(path + "/github/home", exist_ok=True)
+        os.makedirs(path + "/__w/_temp", exist_ok=True)
+        # Nothing here reaches GitHub: a stand-in answers for the GitHub CLI, ahead of any real one.
+        stand_in = path + "/usr/local/bin/gh"
+        os.makedirs(os.path.dirname(stand_in), exist_ok=True)
+        with open(stand_in, "w", encoding="utf-8") as f:
+            f.write(GH_STAND_IN)
+        os.chmod(stand_in, 0o755)
         # This machine's own certificate authorities, which its network may need (an egress proxy
         # that signs what it passes on); ca-certificates takes them in when a step installs it.
         local = "/usr/local/share/ca-certificates"
@@ -120,8 +207,8 @@ class Root:
 
     def run(self, script, env, timeout):
         environment = {"PATH": "/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin",
-                       "HOME": "/root", "CI": "true", "GITHUB_ACTIONS": "true",
-                       "GITHUB_WORKSPACE": WORKSPACE, "DEBIAN_FRONTEND": "noninteractive", **env}
+                       "HOME": "/github/home", "CI": "true", "GITHUB_ACTIONS": "true",
+                       "GITHUB_WORKSPACE": WORKSPACE, "RUNNER_TEMP": "/__w/_temp", **env}
         command = ["chroot", self.path, "/usr/bin/env", "-i",
                    *[f"{key}={value}" for key, value in environment.items()],
                    "bash", "-e", "-c", f"cd {WORKSPACE} && {script}"]
@@ -129,16 +216,79 @@ class Root:
 
 
 def checkout(root):
-    """actions/checkout: this repository's commits, with their history, into the workspace."""
+    """actions/checkout: HEAD of this repository, one commit deep as the action fetches by default,
+    into the workspace, owned by the runner's user."""
     target = root.path + WORKSPACE
-    shutil.rmtree(target, ignore_errors=True)
-    os.makedirs(os.path.dirname(target), exist_ok=True)
-    return subprocess.run(["git", "clone", "--quiet", "--no-local", ROOT_DIR, target], check=False).returncode
+    for entry in os.listdir(target):
+        shutil.rmtree(os.path.join(target, entry)) if os.path.isdir(os.path.join(target, entry)) \
+            else os.remove(os.path.join(target, entry))
+    status = subprocess.run(["git", "clone", "--quiet", "--depth", "1", f"file://{ROOT_DIR}", target],
+                            check=False).returncode
+    subprocess.run(["chown", "-R", f"{RUNNER_UID}:{RUNNER_UID}", target], check=True)
+    return status
 
 
-def run_entry(name, job, matrix, keep):
+def upload_artifact(root, settings, context):
+    """actions/upload-artifact: the files that the paths match, below the folder that holds them
+    all, into the run's store under the artifact's name."""
+    name = expand(settings["name"], context)
+    workspace = root.path + WORKSPACE
+    files = []
+    for pattern in expand(settings["path"], context).split("\n"):
+        pattern = pattern.strip()
+        if not pattern:
+            continue
+        for match in glob.glob(os.path.join(workspace, pattern)):
+            if os.path.isdir(match):
+                files += [os.path.join(d, f) for d, _, fs in os.walk(match) for f in fs]
+            else:
+                files.append(match)
+    if not files:
+        missing = settings.get("if-no-files-found", "warn")
+        say(f"artifact {name}: no files found ({missing})")
+        return 1 if missing == "error" else 0
+    store = os.path.join(WORK_DIR, "artifacts", name)
+    if os.path.exists(store):
+        if not settings.get("overwrite"):
+            say(f"artifact {name}: already uploaded in this run, and overwrite is not set")
+            return 1
+        shutil.rmtree(store)
+    base = os.path.commonpath([os.path.dirname(f) for f in files])
+    for f in files:
+        target = os.path.join(store, os.path.relpath(f, base))
+        os.makedirs(os.path.dirname(target), exist_ok=True)
+        shutil.copy2(f, target)
+    say(f"artifact {name}: {len(files)} files")
+    return 0
+
+
+def download_artifact(root, settings, context):
+    """actions/download-artifact: the named artifact of this run into the given folder."""
+    name = expand(settings["name"], context)
+    store = os.path.join(WORK_DIR, "artifacts", name)
+    if not os.path.isdir(store):
+        say(f"artifact {name}: not uploaded in this run")
+        return 1
+    target = os.path.join(root.path + WORKSPACE, expand(settings.get("path", "."), context))
+    shutil.copytree(store, target, dirs_exist_ok=True)
+    return 0
+
+
+def read_outputs(root, step, context):
+    """The key=value lines that a step wrote to GITHUB_OUTPUT, as steps.ID.outputs."""
+    output = root.path + "/__w/_temp/output"
+    if os.path.exists(output):
+        with open(output, encoding="utf-8") as f:
+            values = dict(line.rstrip("\n").split("=", 1) for line in f if "=" in line)
+        os.remove(output)
+        if step.get("id"):
+            context["outputs"][step["id"]] = values
+
+
+def run_entry(name, job, matrix, keep, github):
     """Runs the job's steps in a fresh root; a list of (step, status, seconds)."""
-    image = expand(job.get("container", ""), matrix)
+    context = {"matrix": matrix, "outputs": {}, "github": github, "failed": False}
+    image = expand(job.get("container", ""), context)
     image = image.get("image", "") if isinstance(image, dict) else image
     repository, _, tag = image.partition(":")
     if repository != "debian" or tag not in RELEASES:
@@ -155,36 +305,47 @@ def run_entry(name, job, matrix, keep):
         return [("make the root", "failed", time.monotonic() - started)]
     results.append(("make the root", "passed", time.monotonic() - started))
     budget = 60 * float(job.get("timeout-minutes", 360))
-    failed = False
+    variables = {"GITHUB_REPOSITORY": REPOSITORY, "GITHUB_REF": github["ref"], "GITHUB_REF_NAME": github["ref_name"],
+                 "GITHUB_OUTPUT": "/__w/_temp/output", "GITHUB_JOB": name.split()[0]}
     try:
         for number, step in enumerate(job["steps"], 1):
             label = step.get("name") or step.get("uses") or step.get("run", "").splitlines()[0]
-            condition = str(step.get("if", "")).replace(" ", "")
-            runs = condition in AFTER_FAILURE if failed else condition != "failure()"
-            if not runs:
+            if not step_runs(step, context):
                 results.append((label, "skipped", 0.0))
                 continue
             say(f"{name}: step {number}: {label}")
             step_started = time.monotonic()
-            if "uses" in step and step["uses"].startswith("actions/checkout@"):
+            uses = step.get("uses", "")
+            settings = step.get("with") or {}
+            if uses.startswith("actions/checkout@"):
                 status = checkout(root)
-            elif "uses" in step:
+            elif uses.startswith("actions/upload-artifact@"):
+                status = upload_artifact(root, settings, context)
+            elif uses.startswith("actions/download-artifact@"):
+                status = download_artifact(root, settings, context)
+            elif uses:
                 results.append((label, "not run here", 0.0))
                 continue
             else:
-                env = {key: expand(value, matrix) for key, value in (step.get("env") or {}).items()}
+                env = {key: expand(value, context) for key, value in (step.get("env") or {}).items()}
                 remaining = budget - (time.monotonic() - started)
                 try:
-                    status = root.run(expand(step["run"], matrix), env, max(remaining, 1))
+                    status = root.run(expand(step["run"], context), {**variables, **env}, max(remaining, 1))
                 except subprocess.TimeoutExpired:
                     say(f"{name}: the job's {job.get('timeout-minutes')} minutes ran out")
                     status = "timed out"
+                read_outputs(root, step, context)
             seconds = time.monotonic() - step_started
             if status == 0:
                 results.append((label, "passed", seconds))
             else:
-                failed = True
+                context["failed"] = True
                 results.append((label, f"failed ({status})", seconds))
+        calls = root.path + "/github/home/gh-calls"
+        if os.path.exists(calls):
+            with open(calls, encoding="utf-8") as f:
+                for line in f:
+                    say(f"{name}: asked of the GitHub CLI stand-in: {line.strip()}")
     finally:
         if keep:
             root.unmount()
@@ -193,37 +354,77 @@ def run_entry(name, job, matrix, keep):
     return results
 
 
+def job_order(jobs, name):
+    """The job and those it needs, each once, the needed ones first."""
+    order = []
+
+    def visit(job_name):
+        if job_name in order:
+            return
+        if job_name not in jobs:
+            raise ValueError(f"no job {job_name!r} (jobs: {', '.join(jobs)})")
+        needs = jobs[job_name].get("needs") or []
+        for needed in [needs] if isinstance(needs, str) else needs:
+            visit(needed)
+        order.append(job_name)
+
+    visit(name)
+    return order
+
+
 def main(arguments):
     keep = "--keep" in arguments
     arguments = [argument for argument in arguments if argument != "--keep"]
+    workflow_file, ref = WORKFLOW, "refs/heads/main"
+    for option in ("--workflow", "--ref"):
+        if option in arguments:
+            at = arguments.index(option)
+            value = arguments[at + 1]
+            del arguments[at:at + 2]
+            workflow_file, ref = (value, ref) if option == "--workflow" else (workflow_file, value)
     job_name = arguments[0] if arguments else "linux"
     wanted = dict(argument.split("=", 1) for argument in arguments[1:])
     if os.geteuid() != 0:
         say("this needs root: it makes Debian roots with debootstrap and runs the steps in them "
             "with chroot; run it as root (sudo make ci-job)")
         return 2
-    with open(WORKFLOW, encoding="utf-8") as f:
+    with open(workflow_file, encoding="utf-8") as f:
         workflow = yaml.safe_load(f)
-    job = (workflow.get("jobs") or {}).get(job_name)
-    if not job:
-        say(f"no job {job_name!r} in {WORKFLOW} (jobs: {', '.join(workflow.get('jobs') or {})})")
+    jobs = workflow.get("jobs") or {}
+    try:
+        order = job_order(jobs, job_name)
+    except ValueError as error:
+        say(f"{error} in {workflow_file}")
         return 2
-    if "container" not in job:
-        say(f"the job {job_name!r} runs on {job.get('runs-on')} with no container: nothing to run here")
-        return 2
+    # The token is a stand-in too: only the stand-in gh is given it.
+    github = {"ref": ref, "ref_name": ref.split("/", 2)[-1], "token": "stand-in-token"}
+    shutil.rmtree(os.path.join(WORK_DIR, "artifacts"), ignore_errors=True)
     report = []
-    entries = [m for m in matrix_entries(job) if all(str(m.get(k)) == v for k, v in wanted.items())]
-    if not entries:
-        say(f"no entry of the job's matrix has {' '.join(arguments[1:])}")
-        return 2
-    for matrix in entries:
-        name = job_name + "".join(f" {key}={value}" for key, value in matrix.items())
-        started = time.monotonic()
-        results = run_entry(name, job, matrix, keep)
-        report.append((name, results, time.monotonic() - started))
+    for name in order:
+        job = jobs[name]
+        if "container" not in job:
+            say(f"the job {name!r} runs on {job.get('runs-on')} with no container: not run here")
+            report.append((name, [("the whole job", "not run here", 0.0)], 0.0))
+            continue
+        condition = job.get("if")
+        if condition and not evaluate(condition, {"matrix": {}, "outputs": {}, "github": github, "failed": False}):
+            say(f"the job {name!r} does not run for {ref} ({condition})")
+            report.append((name, [("the whole job", "skipped", 0.0)], 0.0))
+            continue
+        entries = matrix_entries(job)
+        if name == job_name:
+            entries = [m for m in entries if all(str(m.get(k)) == v for k, v in wanted.items())]
+            if not entries:
+                say(f"no entry of the job's matrix has {' '.join(arguments[1:])}")
+                return 2
+        for matrix in entries:
+            entry = name + "".join(f" {key}={value}" for key, value in matrix.items())
+            started = time.monotonic()
+            results = run_entry(entry, job, matrix, keep, github)
+            report.append((entry, results, time.monotonic() - started))
     failed = False
     for name, results, seconds in report:
-        passed = all(status in ("passed", "not run here") for _, status, _ in results)
+        passed = all(status in ("passed", "not run here", "skipped") for _, status, _ in results)
         failed = failed or not passed
         print(f"\n{name}: {'passed' if passed else 'FAILED'} in {seconds:.0f} s")
         for label, status, step_seconds in results:
