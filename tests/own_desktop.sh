@@ -5,11 +5,30 @@
 # Arguments: the command.
 set -eu
 . "$(dirname "$0")/xvfb.sh"
-start_xvfb 1024x768x24
-# A name that no earlier test had, though display numbers come again: a desktop can outlive its
-# last program for a moment in the wineserver, and its explorer ends with its display.
-status=0
-DISPLAY=:$display HUECODE_DESKTOP=huecode-$display-$$ "$@" || status=$?
-kill "$xvfb" 2>/dev/null || true
-wait "$xvfb" 2>/dev/null || true
+output=$(mktemp)
+trap 'rm -f "$output"' EXIT
+
+# Runs the command once, on a new display and desktop; its output goes to $output.
+run_once() {
+    attempt=$1
+    shift
+    start_xvfb 1024x768x24
+    # A name that no earlier test had, though display numbers come again: a desktop can outlive its
+    # last program for a moment in the wineserver, and its explorer ends with its display.
+    status=0
+    DISPLAY=:$display HUECODE_DESKTOP=huecode-$display-$$-$attempt "$@" >"$output" 2>&1 || status=$?
+    kill "$xvfb" 2>/dev/null || true
+    wait "$xvfb" 2>/dev/null || true
+}
+
+run_once 1 "$@"
+# A Wine process can fail to start when its fixed shared page collides with a mapping already made
+# (seen under load: "failed to map the shared user data", and then no window at all): that is
+# Wine's start, not the test, which is run once more on a new display.
+if [ "$status" -ne 0 ] && grep -q 'failed to map the shared user data' "$output"; then
+    cat "$output"
+    echo "own-desktop: Wine failed to start the test's process; running it once more"
+    run_once 2 "$@"
+fi
+cat "$output"
 exit "$status"
