@@ -426,7 +426,10 @@ def main(arguments):
     for name, results, seconds in report:
         passed = all(status in ("passed", "not run here", "skipped") for _, status, _ in results)
         failed = failed or not passed
-        print(f"\n{name}: {'passed' if passed else 'FAILED'} in {seconds:.0f} s")
+        verdict = "passed" if passed else "FAILED"
+        if all(status in ("not run here", "skipped") for _, status, _ in results):
+            verdict = results[0][1]
+        print(f"\n{name}: {verdict} in {seconds:.0f} s")
         for label, status, step_seconds in results:
             print(f"  {status:<14} {step_seconds:7.1f} s  {label}")
     return 1 if failed else 0
