@@ -189,24 +189,37 @@ void ExpectOneTimerSetAndKilled(const HookHost &host)
     EXPECT_EQ(killTimerCalls[0].id, setTimerCalls[0].result) << "killed by the identifier that SetTimer gave";
 }
 
-// That the refresh follows the first change, not the last, is LaterChangesDoNotPostponeIt.
+// That the refresh follows the first change, not the last, is LaterChangesDoNotPostponeIt. A try
+// whose later changes came too late to be part of the burst (a loaded machine's pump overran the
+// half delay) says so and is made again.
 TEST(Timer, BurstOfChangesGivesOneRefreshNoEarlierThanTheDelay)
 {
-    HookHost host;
-    ClearTimerCalls();
-    const double start = NowMilliseconds();
-    host.SetText(COLOR_RED, "10");
-    host.Pump(EXPECTED_DELAY_MS / 2);
-    host.SetText(COLOR_GREEN, "20");
-    host.SetText(COLOR_BLUE, "30");
-    for (int id : READOUT_BOXES)
-        EXPECT_EQ(host.Text(id), "") << "box " << id << " is written only by the refresh";
+    const int TRIES = 5;
+    for (int attempt = 1;; ++attempt) {
+        HookHost host;
+        ClearTimerCalls();
+        const double start = NowMilliseconds();
+        host.SetText(COLOR_RED, "10");
+        host.Pump(EXPECTED_DELAY_MS / 2);
+        host.SetText(COLOR_GREEN, "20");
+        host.SetText(COLOR_BLUE, "30");
+        const double burstMilliseconds = NowMilliseconds() - start;
+        if (burstMilliseconds >= EARLIEST_REFRESH_MS) {
+            ASSERT_LT(attempt, TRIES) << "the machine is too loaded: " << TRIES << " bursts took longer than "
+                                      << EARLIEST_REFRESH_MS << " ms to make";
+            std::printf("timer: the burst took %.0f ms to make; again\n", burstMilliseconds);
+            continue;
+        }
+        for (int id : READOUT_BOXES)
+            EXPECT_EQ(host.Text(id), "") << "box " << id << " is written only by the refresh";
 
-    ASSERT_TRUE(WaitForRefreshes(host, 1));
-    EXPECT_GE(host.lastRefreshMilliseconds - start, EARLIEST_REFRESH_MS);
-    ExpectReadout(host, "0a", "14", "1e");
-    ExpectOneTimerSetAndKilled(host);
-    EXPECT_EQ(host.refreshes, 1);
+        ASSERT_TRUE(WaitForRefreshes(host, 1));
+        EXPECT_GE(host.lastRefreshMilliseconds - start, EARLIEST_REFRESH_MS);
+        ExpectReadout(host, "0a", "14", "1e");
+        ExpectOneTimerSetAndKilled(host);
+        EXPECT_EQ(host.refreshes, 1);
+        return;
+    }
 }
 
 // The platform may give another identifier than the one asked for; the refresh kills that one.
