@@ -318,31 +318,35 @@ TEST(Timer, FailedTimerLeavesTheNextChangeToArmIt)
     ExpectReadout(host, "07", "00", "00");
 }
 
-// The upper side: no later than a bare timer of the same delay, which carries the platform's own
-// lateness. The fastest of a few of each, alternating, so that a loaded moment falls on both.
-TEST(Refresh, ComesNoLaterThanABareTimerOfTheDelay)
-{
-    HookHost host;
-    const int TRIALS = 5;
-    double fastestRefresh = 1e9, fastestBare = 1e9;
-    for (int trial = 0; trial < TRIALS; ++trial) {
-        fastestBare = std::min(fastestBare, BareTimerMilliseconds(EXPECTED_DELAY_MS));
-        const double changed = NowMilliseconds();
-        host.SetText(COLOR_RED, std::to_string(trial).c_str());
-        ASSERT_TRUE(WaitForRefreshes(host, trial + 1));
-        fastestRefresh = std::min(fastestRefresh, host.lastRefreshMilliseconds - changed);
-    }
-    EXPECT_GE(fastestRefresh, EARLIEST_REFRESH_MS);
-    EXPECT_LE(fastestRefresh, fastestBare + REFRESH_LATE_MARGIN_MS)
-        << "the bare " << EXPECTED_DELAY_MS << " ms timer took " << fastestBare << " ms";
-}
-
 double bareTimerTaken;
 
 VOID CALLBACK TakeBareTimer(HWND, UINT, UINT_PTR id, DWORD)
 {
     bareTimerTaken = NowMilliseconds();
     KillTimer(NULL, id);
+}
+
+// The upper side: no later than a bare timer of the same delay, which carries the platform's own
+// lateness, set with the change and taken in the same loop, so that a loaded moment falls on both.
+// The smallest difference of a few tries: load only ever makes one of them later.
+TEST(Refresh, ComesNoLaterThanABareTimerOfTheDelay)
+{
+    HookHost host;
+    const int TRIALS = 5;
+    double fastestRefresh = 1e9, smallestLead = 1e9;
+    for (int trial = 0; trial < TRIALS; ++trial) {
+        bareTimerTaken = 0;
+        const double changed = NowMilliseconds();
+        host.SetText(COLOR_RED, std::to_string(trial).c_str());
+        ASSERT_NE(SetTimer(NULL, 0, EXPECTED_DELAY_MS, TakeBareTimer), 0u);
+        ASSERT_TRUE(host.PumpUntil([&] { return host.refreshes >= trial + 1 && bareTimerTaken != 0; },
+                                   REFRESH_TIMEOUT_MS));
+        fastestRefresh = std::min(fastestRefresh, host.lastRefreshMilliseconds - changed);
+        smallestLead = std::min(smallestLead, host.lastRefreshMilliseconds - bareTimerTaken);
+    }
+    EXPECT_GE(fastestRefresh, EARLIEST_REFRESH_MS);
+    EXPECT_LE(smallestLead, REFRESH_LATE_MARGIN_MS) << "the refresh came that long after a bare "
+                                                    << EXPECTED_DELAY_MS << " ms timer set with it";
 }
 
 // A change after the timer has fallen due, while its message waits, sets no timer again, and the
