@@ -4,6 +4,7 @@
 #include <colordlg.h>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <vector>
 #include "dpi_aware.h"
 #include "initial_state.h"
@@ -78,7 +79,7 @@ TEST(Dialog, ShowsAChangeAboutTheDelayLater)
         const DWORD selection = static_cast<DWORD>(SendMessageA(run.Box(COLOR_HEX_TRIPLET), EM_GETSEL, 0, 0));
         EXPECT_EQ(selection, static_cast<DWORD>(MAKELONG(0, 7))) << "the whole code selected";
         EXPECT_GE(timing.refresh, EARLIEST_REFRESH_MS);
-        if (timing.sent > EARLY_TIMER_MARGIN_MS && &attempt != &tries[2]) {
+        if (timing.sent > EARLY_TIMER_MARGIN_MS && &attempt != std::end(tries) - 1) {
             std::printf("dialog: the change took %.0f ms to send; again\n", timing.sent);
             continue;
         }

@@ -42,10 +42,8 @@ std::string Describe(HWND window)
            DIALOG_CAPTION + "\" dialog";
 }
 
-} // namespace
-
-namespace {
 bool sharedDesktopAllowed;
+
 } // namespace
 
 void AllowSharedDesktop()

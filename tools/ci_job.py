@@ -20,9 +20,7 @@ JOB defaults to linux; KEY=VALUE keeps only the matrix entries with that value (
 itself; --ref sets github.ref (default refs/heads/main; refs/tags/v1.0.0 as for a pushed tag);
 --keep leaves the roots in place, in /var/tmp/huecode-ci-job (or HUECODE_CI_JOB_DIR).
 """
-import fnmatch
 import glob
-import json
 import os
 import re
 import shutil
@@ -219,9 +217,13 @@ def checkout(root):
     """actions/checkout: HEAD of this repository, one commit deep as the action fetches by default,
     into the workspace, owned by the runner's user."""
     target = root.path + WORKSPACE
+    # Emptied, not removed: the workspace itself is the runner's, made before the first step.
     for entry in os.listdir(target):
-        shutil.rmtree(os.path.join(target, entry)) if os.path.isdir(os.path.join(target, entry)) \
-            else os.remove(os.path.join(target, entry))
+        path = os.path.join(target, entry)
+        if os.path.isdir(path) and not os.path.islink(path):
+            shutil.rmtree(path)
+        else:
+            os.remove(path)
     status = subprocess.run(["git", "clone", "--quiet", "--depth", "1", f"file://{ROOT_DIR}", target],
                             check=False).returncode
     subprocess.run(["chown", "-R", f"{RUNNER_UID}:{RUNNER_UID}", target], check=True)
