@@ -26,44 +26,63 @@ add_custom_command(
     VERBATIM)
 add_custom_target(wineprefix ALL DEPENDS ${HUECODE_WINEPREFIX_READY})
 
-# A copy of the prefix for the tests that copy with Ctrl+C and read the X clipboard, with a
-# wineserver of its own. Wine's clipboard manager hands the clipboard of a window station to the X
-# display of the first desktop process that starts in it, and keeps it there while that process
-# lives; in the build's prefix that is any test's desktop on a display of its own.
-set(HUECODE_INPUT_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix-input)
-add_custom_command(
-    OUTPUT ${HUECODE_INPUT_WINEPREFIX}/huecode-ready
-    COMMAND ${CMAKE_COMMAND} -E rm -rf ${HUECODE_INPUT_WINEPREFIX}
-    COMMAND cp -a ${HUECODE_WINEPREFIX} ${HUECODE_INPUT_WINEPREFIX}
-    COMMAND ${CMAKE_COMMAND} -E touch ${HUECODE_INPUT_WINEPREFIX}/huecode-ready
-    DEPENDS ${HUECODE_WINEPREFIX_READY}
-    COMMENT "Copying the Wine prefix for the real-input tests"
-    VERBATIM)
-add_custom_target(wineprefix-input DEPENDS ${HUECODE_INPUT_WINEPREFIX}/huecode-ready)
-# Else both targets would make the prefix at once.
-add_dependencies(wineprefix-input wineprefix)
-# A later WINEPREFIX overrides the first.
-set(HUECODE_IN_INPUT_PREFIX ${HUECODE_IN_PREFIX} WINEPREFIX=${HUECODE_INPUT_WINEPREFIX})
+# A copy of the prefix, wineprefix-<name>, whose tests get a wineserver of their own; the
+# variable HUECODE_IN_<NAME>_PREFIX runs a command in it.
+function(huecode_wineprefix_copy name comment)
+    set(copy ${CMAKE_BINARY_DIR}/wineprefix-${name})
+    add_custom_command(
+        OUTPUT ${copy}/huecode-ready
+        COMMAND ${CMAKE_COMMAND} -E rm -rf ${copy}
+        COMMAND cp -a ${HUECODE_WINEPREFIX} ${copy}
+        COMMAND ${CMAKE_COMMAND} -E touch ${copy}/huecode-ready
+        DEPENDS ${HUECODE_WINEPREFIX_READY}
+        COMMENT "Copying the Wine prefix ${comment}"
+        VERBATIM)
+    add_custom_target(wineprefix-${name} DEPENDS ${copy}/huecode-ready)
+    # Else both targets would make the prefix at once.
+    add_dependencies(wineprefix-${name} wineprefix)
+    string(TOUPPER ${name} upper)
+    # A later WINEPREFIX overrides the first.
+    set(HUECODE_IN_${upper}_PREFIX ${HUECODE_IN_PREFIX} WINEPREFIX=${copy} PARENT_SCOPE)
+    set(HUECODE_${upper}_WINEPREFIX ${copy} PARENT_SCOPE)
+endfunction()
 
-# One wineserver for a whole CTest run, started before CTest lists the tests: every Wine process
-# then starts in milliseconds instead of seconds. Its output, and that of the first Wine process,
-# which starts Wine's background programs, go nowhere: those programs inherit whatever the process
-# that started them had, and CTest would wait for them to close a test's output pipe.
+# For the tests that copy with Ctrl+C and read the X clipboard. Wine's clipboard manager hands the
+# clipboard of a window station to the X display of the first desktop process that starts in it,
+# and keeps it there while that process lives; in the build's prefix that is any test's desktop on
+# a display of its own.
+huecode_wineprefix_copy(input "for the real-input tests")
+# For the soak, whose bursts are timed: one wineserver answers every request of its prefix's
+# processes in turn, and there the conversion tests' thousands of window calls would queue ahead
+# of the soak's changes (measured: bursts of three changes that took 150-270 ms to make).
+huecode_wineprefix_copy(soak "for the soak")
+
+# One wineserver for a whole CTest run in each prefix that the tests list and run in, started
+# before CTest lists the tests: every Wine process then starts in milliseconds instead of seconds.
+# Their output, and that of the first Wine process of each, which starts Wine's background
+# programs, go nowhere: those programs inherit whatever the process that started them had, and
+# CTest would wait for them to close a test's output pipe.
 set(HUECODE_WINESERVER_SCRIPT ${CMAKE_BINARY_DIR}/wineserver-start.cmake)
-file(WRITE ${HUECODE_WINESERVER_SCRIPT} "")
-foreach(command "wineserver;-p30" "${CMAKE_CROSSCOMPILING_EMULATOR};cmd;/c;exit")
-    set(arguments "")
-    foreach(argument IN LISTS HUECODE_IN_PREFIX command)
-        string(APPEND arguments " [==[${argument}]==]")
+function(huecode_wineserver_commands variable command)
+    set(commands "")
+    foreach(prefix IN ITEMS HUECODE_IN_PREFIX HUECODE_IN_SOAK_PREFIX)
+        string(APPEND commands "\n    COMMAND")
+        foreach(argument IN LISTS ${prefix} command)
+            string(APPEND commands " [==[${argument}]==]")
+        endforeach()
     endforeach()
-    file(APPEND ${HUECODE_WINESERVER_SCRIPT}
-        "execute_process(COMMAND${arguments} INPUT_FILE /dev/null OUTPUT_FILE /dev/null ERROR_FILE /dev/null\n"
-        "    RESULT_VARIABLE result)\n")
-endforeach()
-# The wineserver fails when one already serves the prefix, as after a run less than 30 s ago; the
-# program that follows it is the check. A prefix that cannot run a program stops the run here,
-# saying so, rather than failing every test on its own.
-file(APPEND ${HUECODE_WINESERVER_SCRIPT}
-    "if(NOT result EQUAL 0)\n"
-    "    message(FATAL_ERROR \"the tests' Wine prefix cannot run a program: wine cmd /c exit gave \${result}\")\n"
+    set(${variable} ${commands} PARENT_SCOPE)
+endfunction()
+huecode_wineserver_commands(servers "wineserver;-p30")
+huecode_wineserver_commands(programs "${CMAKE_CROSSCOMPILING_EMULATOR};cmd;/c;exit")
+# The commands of one execute_process run at once, each prefix starting its programs beside the
+# other's. A wineserver fails when one already serves its prefix, as after a run less than 30 s
+# ago; the program that follows it is the check. A prefix that cannot run a program stops the run
+# here, saying so, rather than failing every test on its own.
+file(WRITE ${HUECODE_WINESERVER_SCRIPT}
+    "execute_process(${servers}\n    INPUT_FILE /dev/null OUTPUT_FILE /dev/null ERROR_FILE /dev/null)\n"
+    "execute_process(${programs}\n    INPUT_FILE /dev/null OUTPUT_FILE /dev/null ERROR_FILE /dev/null\n"
+    "    RESULTS_VARIABLE results)\n"
+    "if(NOT results STREQUAL \"0;0\")\n"
+    "    message(FATAL_ERROR \"the tests' Wine prefixes cannot run a program: wine cmd /c exit gave \${results}\")\n"
     "endif()\n")

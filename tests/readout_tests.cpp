@@ -151,12 +151,24 @@ std::string RandomText(std::mt19937 &random)
     return text;
 }
 
-TEST(Conversion, RandomTextsGiveWhatTheRulesSay)
+// Both sweeps are cut into slices, each a test of its own, so that they run side by side: each
+// case is a dozen window calls, and thousands of them in one test took a minute on a loaded machine.
+const int RANDOM_TEXTS = 3000;
+const int RANDOM_SLICES = 6;
+const int BYTES_A_SLICE = 64;
+
+class RandomTexts : public testing::TestWithParam<int> {};
+
+// Slice k takes the same texts as in one run of the whole sequence, those from k/6 of the way.
+TEST_P(RandomTexts, GiveWhatTheRulesSay)
 {
     HookHost host("STATIC");
     std::mt19937 random(20261218);
-    for (int i = 0; i < 3000; ++i) {
+    const int first = GetParam() * (RANDOM_TEXTS / RANDOM_SLICES);
+    for (int i = 0; i < first + RANDOM_TEXTS / RANDOM_SLICES; ++i) {
         const std::string text = RandomText(random);
+        if (i < first)
+            continue;
         SCOPED_TRACE(testing::Message() << "case " << i << ", text of " << text.size() << " bytes");
         ExpectTheRulesHold(host, text);
         if (HasFailure())
@@ -164,10 +176,16 @@ TEST(Conversion, RandomTextsGiveWhatTheRulesSay)
     }
 }
 
-TEST(Conversion, EveryByteValueAroundDigits)
+INSTANTIATE_TEST_SUITE_P(Conversion, RandomTexts, testing::Range(0, RANDOM_SLICES));
+
+class BytesAroundDigits : public testing::TestWithParam<int> {};
+
+// Every byte but the terminator, before, between and after digits, in slices of 64 bytes.
+TEST_P(BytesAroundDigits, GiveWhatTheRulesSay)
 {
     HookHost host("STATIC");
-    for (int byte = 1; byte < 256; ++byte) {
+    const int first = std::max(1, GetParam() * BYTES_A_SLICE);
+    for (int byte = first; byte < (GetParam() + 1) * BYTES_A_SLICE; ++byte) {
         const std::string c(1, static_cast<char>(byte));
         SCOPED_TRACE(testing::Message() << "byte " << byte);
         for (const std::string &text : {c + "7", "7" + c + "8", std::string(64, c[0]), c + c + "-9"})
@@ -176,6 +194,8 @@ TEST(Conversion, EveryByteValueAroundDigits)
             return;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Conversion, BytesAroundDigits, testing::Range(0, 256 / BYTES_A_SLICE));
 
 // The timer is a fact of the calls that the hook makes (timer_recorder.h): one SetTimer for a
 // burst, and one KillTimer of the identifier that it returned, after which no refresh can come.
