@@ -2,6 +2,9 @@
 # groups of packages (tools/deps.sh).
 PRESETS := i686 x86_64
 JOBS := $(shell nproc 2>/dev/null || echo 2)
+# The two builds, and their tests, at once; a machine of fewer than four cores takes them in turn,
+# so that the timing tests of one are not slowed by the other.
+TEST_JOBS := $(shell [ $(JOBS) -ge 4 ] && echo 2 || echo 1)
 XVFB := xvfb-run -a -s "-screen 0 1024x768x24 -noreset"
 # CMake's own make would otherwise announce every folder it enters.
 MAKEFLAGS += --no-print-directory
@@ -15,7 +18,7 @@ YAML_PARSER := build/tools/node_modules/yaml/package.json
 # make lint CLANG_TIDY=clang-tidy-19 lints with another version, installing it first.
 CLANG_TIDY := clang-tidy
 
-.PHONY: all deps build run test $(PRESETS:%=test-%) quick lint lint-deps soak bench matrix dist ci-job clean
+.PHONY: all deps build $(PRESETS:%=build-%) run test $(PRESETS:%=test-%) quick lint lint-deps soak bench matrix dist ci-job clean
 
 all: build
 
@@ -23,17 +26,19 @@ all: build
 deps:
 	@sh tools/deps.sh
 
-# Both builds with their tests and benchmark. make test TESTED=DIR runs the tests against
-# DIR/i686/huecode.exe and DIR/x86_64/huecode.exe (the Linux job's artifact) instead of the exes
-# built here.
+# Both builds with their tests and benchmark, side by side (in turn on fewer than four cores).
+# make test TESTED=DIR runs the tests against DIR/i686/huecode.exe and DIR/x86_64/huecode.exe (the
+# Linux job's artifact) instead of the exes built here.
 TESTED :=
 build:
 	@sh tools/deps.sh run test
-	@for preset in $(PRESETS); do \
-		cmake --preset $$preset -DHUECODE_TESTS=ON \
-			-DHUECODE_TESTED_EXE=$(if $(TESTED),$(abspath $(TESTED))/$$preset/huecode.exe) >/dev/null && \
-			cmake --build --preset $$preset --parallel $(JOBS) || exit 1; \
-	done
+	@$(MAKE) -j$(TEST_JOBS) -O $(PRESETS:%=build-%)
+
+# CMake's own make takes the parallel builds given here, not a share of this make's.
+$(PRESETS:%=build-%): build-%:
+	@cmake --preset $* -DHUECODE_TESTS=ON \
+		-DHUECODE_TESTED_EXE=$(if $(TESTED),$(abspath $(TESTED))/$*/huecode.exe) >/dev/null && \
+		MAKEFLAGS=--no-print-directory MFLAGS= cmake --build --preset $* --parallel $(JOBS)
 
 # Only the exe and the Wine prefix it runs in: no tests, no GoogleTest.
 run:
@@ -43,17 +48,15 @@ run:
 	@sh tools/run.sh build/i686
 
 # Both builds at once, each on a virtual display and in a Wine prefix of its own; their outputs
-# are shown one after the other. A machine of fewer than four cores takes them in turn, so that
-# the timing tests of one are not slowed by the other.
-TEST_JOBS := $(shell [ $(JOBS) -ge 4 ] && echo 2 || echo 1)
-# A test builds the release zips too.
-test: build
-	@sh tools/deps.sh dist
+# are shown one after the other. Each build's tests start as soon as it is built, beside the other
+# build's compiling. A test builds the release zips too.
+test:
+	@sh tools/deps.sh run test dist
 	@$(MAKE) -j$(TEST_JOBS) -O $(PRESETS:%=test-%)
 
 # Without make's job server: CTest 3.29 and later (Debian 13) take part in it, and under -j2 each
 # would then run one test at a time, whatever its preset's eight.
-$(PRESETS:%=test-%): test-%:
+$(PRESETS:%=test-%): test-%: build-%
 	@MAKEFLAGS= MFLAGS= $(XVFB) ctest --preset $*
 
 # The quick loop: one build (BUILD=x86_64 for the other) rebuilt, and every test but the soak, on

@@ -38,7 +38,7 @@ function(huecode_wineprefix_copy name comment)
         DEPENDS ${HUECODE_WINEPREFIX_READY}
         COMMENT "Copying the Wine prefix ${comment}"
         VERBATIM)
-    add_custom_target(wineprefix-${name} DEPENDS ${copy}/huecode-ready)
+    add_custom_target(wineprefix-${name} ALL DEPENDS ${copy}/huecode-ready)
     # Else both targets would make the prefix at once.
     add_dependencies(wineprefix-${name} wineprefix)
     string(TOUPPER ${name} upper)

@@ -9,9 +9,13 @@
 # MATRIX_DISK_MB bounds the disk that the rows' prefixes take at once (default 7000). With
 # MATRIX_KEEP_PREFIXES set, each row keeps its prefix and uses it again while what it is made from
 # (the configuration, tools/prefix.sh, Wine's version and fonts) stays the same.
+# matrix.sh --prefixes BUILD CONFIGURATION...: only makes the rows' prefixes that are to be kept,
+# or keeps them, so that a build can make them beside its compiling.
 set -eu
 
 tools=$(cd "$(dirname "$0")" && pwd)
+prefixes_only=""
+[ "${1:-}" != --prefixes ] || { prefixes_only=1; shift; }
 build=$(cd "$1" && pwd)
 shift
 # The exe under test: the build's, or the one that HUECODE_EXE_UNDER_TEST names; the test
@@ -68,42 +72,67 @@ EOF
     dir="$build/matrix/$locale-$dpi-$depth-$fonts"
 }
 
-# One configuration, in the background; its result goes to $dir/result. Its prefix goes when it is
-# done; its logs and screenshot stay.
-run_configuration() {
-    locale=$1 dpi=$2 depth=$3 fonts=$4 dir=$5 display=$6
-    # Wine reports a 24-bit screen as 32 bits a pixel.
-    bpp=$depth
-    [ "$depth" != 24 ] || bpp=32
+# Sets the environment of one configuration (locale, dpi, depth, fonts, dir), as both its prefix
+# and its tests need it.
+configuration_environment() {
     export LANG="$locale.UTF-8" LC_ALL="$locale.UTF-8" WINEPREFIX="$dir/prefix"
-    export HUECODE_EXPECT_ACP="$(code_page "$locale")" HUECODE_EXPECT_DPI="$dpi" HUECODE_EXPECT_BPP="$bpp"
-    export HUECODE_EXPECT_FONTS="$fonts"
+    export HUECODE_EXPECT_ACP="$(code_page "$locale")" HUECODE_EXPECT_DPI="$dpi" HUECODE_EXPECT_FONTS="$fonts"
+    # Wine reports a 24-bit screen as 32 bits a pixel.
+    HUECODE_EXPECT_BPP=$depth
+    [ "$depth" != 24 ] || HUECODE_EXPECT_BPP=32
+    export HUECODE_EXPECT_BPP
+}
+
+# Makes the configuration's prefix, or with MATRIX_KEEP_PREFIXES keeps one made from the same
+# things (its key); the log goes to $dir/prefix.log. Fails, with the reason in $dir/result, when
+# there is no prefix.
+prepare_prefix() {
     if ! locale -a | grep -qix "$locale\.utf-\{0,1\}8"; then
         echo "no glibc locale $locale.UTF-8 (make deps makes it)" >"$dir/result"
-        return
+        return 1
     fi
-    # What the prefix is made from; with MATRIX_KEEP_PREFIXES a prefix of the same key is used again.
     key=$(printf '%s\n' "$locale:$dpi:$depth:$fonts $WINEARCH $(wine --version)" \
         "$(cat "$tools/prefix.sh")" "$(ls -l /usr/share/wine/fonts 2>/dev/null)" | sha256sum | cut -c1-16)
     if [ -n "${MATRIX_KEEP_PREFIXES:-}" ] && [ "$(cat "$WINEPREFIX/huecode-key" 2>/dev/null)" = "$key" ]; then
         echo "matrix: the prefix of key $key again" >"$dir/prefix.log"
-    else
-        rm -rf "$WINEPREFIX"
-        if sh "$tools/prefix.sh" "$dpi" "$fonts" >"$dir/prefix.log" 2>&1 </dev/null; then
-            echo "$key" >"$WINEPREFIX/huecode-key"
-        fi
+        return 0
     fi
-    if [ ! -e "$WINEPREFIX/huecode-key" ]; then
-        echo "FAILED: no prefix, see $dir/prefix.log" >"$dir/result"
-    # Room for the dialog at 192 DPI, and -noreset for the real input's keyboard layout.
-    elif MATRIX_INSIDE=1 xvfb-run -a -n "$display" -s "-screen 0 1280x1024x$depth -noreset" sh "$0" "$build" "$dir" \
-        </dev/null; then
-        echo "passed" >"$dir/result"
-    else
-        echo "FAILED: see $dir/tests.log" >"$dir/result"
+    rm -rf "$WINEPREFIX"
+    if sh "$tools/prefix.sh" "$dpi" "$fonts" >"$dir/prefix.log" 2>&1 </dev/null; then
+        echo "$key" >"$WINEPREFIX/huecode-key"
+        return 0
+    fi
+    echo "FAILED: no prefix, see $dir/prefix.log" >"$dir/result"
+    return 1
+}
+
+# One configuration, in the background; its result goes to $dir/result. Its prefix goes when it is
+# done; its logs and screenshot stay.
+run_configuration() {
+    locale=$1 dpi=$2 depth=$3 fonts=$4 dir=$5 display=$6
+    configuration_environment
+    if prepare_prefix; then
+        # Room for the dialog at 192 DPI, and -noreset for the real input's keyboard layout.
+        if MATRIX_INSIDE=1 xvfb-run -a -n "$display" -s "-screen 0 1280x1024x$depth -noreset" sh "$0" "$build" "$dir" \
+            </dev/null; then
+            echo "passed" >"$dir/result"
+        else
+            echo "FAILED: see $dir/tests.log" >"$dir/result"
+        fi
     fi
     [ -n "${MATRIX_KEEP_PREFIXES:-}" ] || rm -rf "$WINEPREFIX"
 }
+
+if [ -n "$prefixes_only" ]; then
+    export MATRIX_KEEP_PREFIXES=1
+    for configuration in "$@"; do
+        parse_configuration "$configuration"
+        mkdir -p "$dir"
+        configuration_environment
+        prepare_prefix || { cat "$dir/result" >&2; exit 1; }
+    done
+    exit 0
+fi
 
 # As many rows at once as their prefixes fit in the disk bound and in what is free, and no more
 # than there are cores. A row's prefix grows by about a sixth while its tests run (measured: 590 MB
