@@ -47,42 +47,45 @@ function(huecode_wineprefix_copy name comment)
     set(HUECODE_${upper}_WINEPREFIX ${copy} PARENT_SCOPE)
 endfunction()
 
-# For the tests that copy with Ctrl+C and read the X clipboard. Wine's clipboard manager hands the
-# clipboard of a window station to the X display of the first desktop process that starts in it,
-# and keeps it there while that process lives; in the build's prefix that is any test's desktop on
-# a display of its own.
-huecode_wineprefix_copy(input "for the real-input tests")
-# For the soak, whose bursts are timed: one wineserver answers every request of its prefix's
-# processes in turn, and there the conversion tests' thousands of window calls would queue ahead
-# of the soak's changes (measured: bursts of three changes that took 150-270 ms to make).
-huecode_wineprefix_copy(soak "for the soak")
+# The tests' copies of the prefix and their wineservers; a build without tests makes none.
+if(HUECODE_TESTS)
+    # For the tests that copy with Ctrl+C and read the X clipboard. Wine's clipboard manager hands
+    # the clipboard of a window station to the X display of the first desktop process that starts in
+    # it, and keeps it there while that process lives; in the build's prefix that is any test's
+    # desktop on a display of its own.
+    huecode_wineprefix_copy(input "for the real-input tests")
+    # For the soak, whose bursts are timed: one wineserver answers every request of its prefix's
+    # processes in turn, and there the conversion tests' thousands of window calls would queue ahead
+    # of the soak's changes (measured: bursts of three changes that took 150-270 ms to make).
+    huecode_wineprefix_copy(soak "for the soak")
 
-# One wineserver for a whole CTest run in each prefix that the tests list and run in, started
-# before CTest lists the tests: every Wine process then starts in milliseconds instead of seconds.
-# Their output, and that of the first Wine process of each, which starts Wine's background
-# programs, go nowhere: those programs inherit whatever the process that started them had, and
-# CTest would wait for them to close a test's output pipe.
-set(HUECODE_WINESERVER_SCRIPT ${CMAKE_BINARY_DIR}/wineserver-start.cmake)
-function(huecode_wineserver_commands variable command)
-    set(commands "")
-    foreach(prefix IN ITEMS HUECODE_IN_PREFIX HUECODE_IN_SOAK_PREFIX)
-        string(APPEND commands "\n    COMMAND")
-        foreach(argument IN LISTS ${prefix} command)
-            string(APPEND commands " [==[${argument}]==]")
+    # One wineserver for a whole CTest run in each prefix that the tests list and run in, started
+    # before CTest lists the tests: every Wine process then starts in milliseconds instead of
+    # seconds. Their output, and that of the first Wine process of each, which starts Wine's
+    # background programs, go nowhere: those programs inherit whatever the process that started them
+    # had, and CTest would wait for them to close a test's output pipe.
+    set(HUECODE_WINESERVER_SCRIPT ${CMAKE_BINARY_DIR}/wineserver-start.cmake)
+    function(huecode_wineserver_commands variable command)
+        set(commands "")
+        foreach(prefix IN ITEMS HUECODE_IN_PREFIX HUECODE_IN_SOAK_PREFIX)
+            string(APPEND commands "\n    COMMAND")
+            foreach(argument IN LISTS ${prefix} command)
+                string(APPEND commands " [==[${argument}]==]")
+            endforeach()
         endforeach()
-    endforeach()
-    set(${variable} ${commands} PARENT_SCOPE)
-endfunction()
-huecode_wineserver_commands(servers "wineserver;-p30")
-huecode_wineserver_commands(programs "${CMAKE_CROSSCOMPILING_EMULATOR};cmd;/c;exit")
-# The commands of one execute_process run at once, each prefix starting its programs beside the
-# other's. A wineserver fails when one already serves its prefix, as after a run less than 30 s
-# ago; the program that follows it is the check. A prefix that cannot run a program stops the run
-# here, saying so, rather than failing every test on its own.
-file(WRITE ${HUECODE_WINESERVER_SCRIPT}
-    "execute_process(${servers}\n    INPUT_FILE /dev/null OUTPUT_FILE /dev/null ERROR_FILE /dev/null)\n"
-    "execute_process(${programs}\n    INPUT_FILE /dev/null OUTPUT_FILE /dev/null ERROR_FILE /dev/null\n"
-    "    RESULTS_VARIABLE results)\n"
-    "if(NOT results STREQUAL \"0;0\")\n"
-    "    message(FATAL_ERROR \"the tests' Wine prefixes cannot run a program: wine cmd /c exit gave \${results}\")\n"
-    "endif()\n")
+        set(${variable} ${commands} PARENT_SCOPE)
+    endfunction()
+    huecode_wineserver_commands(servers "wineserver;-p30")
+    huecode_wineserver_commands(programs "${CMAKE_CROSSCOMPILING_EMULATOR};cmd;/c;exit")
+    # The commands of one execute_process run at once, each prefix starting its programs beside the
+    # other's. A wineserver fails when one already serves its prefix, as after a run less than 30 s
+    # ago; the program that follows it is the check. A prefix that cannot run a program stops the
+    # run here, saying so, rather than failing every test on its own.
+    file(WRITE ${HUECODE_WINESERVER_SCRIPT}
+        "execute_process(${servers}\n    INPUT_FILE /dev/null OUTPUT_FILE /dev/null ERROR_FILE /dev/null)\n"
+        "execute_process(${programs}\n    INPUT_FILE /dev/null OUTPUT_FILE /dev/null ERROR_FILE /dev/null\n"
+        "    RESULTS_VARIABLE results)\n"
+        "if(NOT results STREQUAL \"0;0\")\n"
+        "    message(FATAL_ERROR \"the tests' Wine prefixes cannot run a program: wine cmd /c exit gave \${results}\")\n"
+        "endif()\n")
+endif()
