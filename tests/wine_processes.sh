@@ -30,22 +30,27 @@ if [ "${1:-}" = --started-by-tests ]; then
     exit 0
 fi
 
+# First what the tests left, in every prefix; then every wineserver is told to stop at once, and
+# their processes are waited for together.
 status=0
 for prefix in "$@"; do
-    # Each wineserver serves the prefix named here.
-    export WINEPREFIX="$prefix"
     left=$(in_prefix | started_by_tests)
     if [ -n "$left" ]; then
         echo "wine-processes: tests left these running:" >&2
         printf '%s\n' "$left" >&2
         status=1
     fi
-    wineserver -k 2>/dev/null || true
-    tries=0
+done
+for prefix in "$@"; do
+    # Each wineserver serves the prefix named here.
+    WINEPREFIX="$prefix" wineserver -k 2>/dev/null || true
+done
+tries=0
+for prefix in "$@"; do
     while left=$(in_prefix) && [ -n "$left" ]; do
         tries=$((tries + 1))
         if [ "$tries" -ge 100 ]; then
-            echo "wine-processes: still running 10 s after the wineserver was stopped:" >&2
+            echo "wine-processes: still running 10 s after the wineservers were stopped:" >&2
             printf '%s\n' "$left" >&2
             exit 1
         fi
