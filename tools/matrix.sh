@@ -98,7 +98,9 @@ EOF
 # and its tests need it.
 configuration_environment() {
     export LANG="$locale.UTF-8" LC_ALL="$locale.UTF-8" WINEPREFIX="$dir/prefix"
-    export HUECODE_EXPECT_ACP="$(code_page "$locale")" HUECODE_EXPECT_DPI="$dpi" HUECODE_EXPECT_FONTS="$fonts"
+    # Apart from the export, so that an unknown locale stops here.
+    HUECODE_EXPECT_ACP=$(code_page "$locale")
+    export HUECODE_EXPECT_ACP HUECODE_EXPECT_DPI="$dpi" HUECODE_EXPECT_FONTS="$fonts"
     # Wine reports a 24-bit screen as 32 bits a pixel.
     HUECODE_EXPECT_BPP=$depth
     [ "$depth" != 24 ] || HUECODE_EXPECT_BPP=32
