@@ -64,8 +64,7 @@ $(PRESETS:%=test-%): test-%: build-%
 BUILD := i686
 quick:
 	@sh tools/deps.sh run test
-	@cmake --preset $(BUILD) -DHUECODE_TESTS=ON -DHUECODE_TESTED_EXE= >/dev/null && \
-		cmake --build --preset $(BUILD) --parallel $(JOBS)
+	@$(MAKE) build-$(BUILD) TESTED=
 	@MAKEFLAGS= MFLAGS= $(XVFB) ctest --preset $(BUILD) -LE soak
 
 soak: build

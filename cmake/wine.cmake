@@ -26,6 +26,9 @@ add_custom_command(
     VERBATIM)
 add_custom_target(wineprefix ALL DEPENDS ${HUECODE_WINEPREFIX_READY})
 
+# Every prefix of the build's tests, which the last test checks and stops.
+set(HUECODE_WINEPREFIXES ${HUECODE_WINEPREFIX})
+
 # A copy of the prefix, wineprefix-<name>, whose tests get a wineserver of their own; the
 # variable HUECODE_IN_<NAME>_PREFIX runs a command in it.
 function(huecode_wineprefix_copy name comment)
@@ -44,7 +47,7 @@ function(huecode_wineprefix_copy name comment)
     string(TOUPPER ${name} upper)
     # A later WINEPREFIX overrides the first.
     set(HUECODE_IN_${upper}_PREFIX ${HUECODE_IN_PREFIX} WINEPREFIX=${copy} PARENT_SCOPE)
-    set(HUECODE_${upper}_WINEPREFIX ${copy} PARENT_SCOPE)
+    set(HUECODE_WINEPREFIXES ${HUECODE_WINEPREFIXES} ${copy} PARENT_SCOPE)
 endfunction()
 
 # The tests' copies of the prefix and their wineservers; a build without tests makes none.
@@ -85,7 +88,7 @@ if(HUECODE_TESTS)
         "execute_process(${servers}\n    INPUT_FILE /dev/null OUTPUT_FILE /dev/null ERROR_FILE /dev/null)\n"
         "execute_process(${programs}\n    INPUT_FILE /dev/null OUTPUT_FILE /dev/null ERROR_FILE /dev/null\n"
         "    RESULTS_VARIABLE results)\n"
-        "if(NOT results STREQUAL \"0;0\")\n"
+        "if(NOT results MATCHES \"^0(;0)*$\")\n"
         "    message(FATAL_ERROR \"the tests' Wine prefixes cannot run a program: wine cmd /c exit gave \${results}\")\n"
         "endif()\n")
 endif()

@@ -153,19 +153,19 @@ std::string RandomText(std::mt19937 &random)
 
 // Both sweeps are cut into slices, each a test of its own, so that they run side by side: each
 // case is a dozen window calls, and thousands of them in one test took a minute on a loaded machine.
-const int RANDOM_TEXTS = 3000;
 const int RANDOM_SLICES = 6;
+const int TEXTS_A_SLICE = 500;
 const int BYTES_A_SLICE = 64;
 
 class RandomTexts : public testing::TestWithParam<int> {};
 
-// Slice k takes the same texts as in one run of the whole sequence, those from k/6 of the way.
+// Slice k takes the same texts as one run of the whole sequence would, from text k * 500 on.
 TEST_P(RandomTexts, GiveWhatTheRulesSay)
 {
     HookHost host("STATIC");
     std::mt19937 random(20261218);
-    const int first = GetParam() * (RANDOM_TEXTS / RANDOM_SLICES);
-    for (int i = 0; i < first + RANDOM_TEXTS / RANDOM_SLICES; ++i) {
+    const int first = GetParam() * TEXTS_A_SLICE;
+    for (int i = 0; i < first + TEXTS_A_SLICE; ++i) {
         const std::string text = RandomText(random);
         if (i < first)
             continue;

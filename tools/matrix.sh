@@ -137,8 +137,9 @@ run_configuration() {
     configuration_environment
     if prepare_prefix; then
         # Room for the dialog at 192 DPI, and -noreset for the real input's keyboard layout.
-        if MATRIX_INSIDE=1 xvfb-run -a -n "$display" -s "-screen 0 1280x1024x$depth -noreset" \
-            sh "$0" "$build" "$dir" "1280x1024x$depth" </dev/null; then
+        screen=1280x1024x$depth
+        if MATRIX_INSIDE=1 xvfb-run -a -n "$display" -s "-screen 0 $screen -noreset" \
+            sh "$0" "$build" "$dir" "$screen" </dev/null; then
             echo "passed" >"$dir/result"
         else
             echo "FAILED: see $dir/tests.log" >"$dir/result"
