@@ -39,35 +39,16 @@ code_page() {
 
 # Inside the virtual screen: the tests, real clicks and keys where the controls are on the screen
 # (scaled there, under Wine 10, at a DPI above 96), then the screenshot, with one wineserver for all.
-# With MATRIX_SHARDS=N the window-message tests run in N parts side by side, each on a display
-# and a desktop of its own of the same screen (one display has one keyboard focus).
+# One after another on this one display: Wine's clipboard manager serves a window station's
+# clipboard on the display of its first desktop, and the real input reads what it copies from
+# this display's clipboard (tests run beside it on displays of their own took the clipboard away).
 if [ "${MATRIX_INSIDE:-}" ]; then
-    dir=$1 screen=$2
-    . "$tools/../tests/xvfb.sh"
+    dir=$1
     wineserver -p30 </dev/null >/dev/null 2>&1
     status=0
-    shards=${MATRIX_SHARDS:-1} shard=0 parts=""
-    while [ "$shard" -lt "$shards" ]; do
-        (
-            xvfb="" on_display=$DISPLAY
-            if [ "$shards" -gt 1 ]; then
-                start_xvfb "$screen"
-                on_display=:$display
-            fi
-            # On a desktop of its own, as under CTest: the tests check that they are on one.
-            DISPLAY=$on_display GTEST_TOTAL_SHARDS=$shards GTEST_SHARD_INDEX=$shard \
-                HUECODE_DESKTOP=huecode-matrix-$shard wine "$build/tests/on_desktop.exe" \
-                "$build/tests/dialog_tests.exe" >"$dir/tests-$shard.log" 2>&1 || exit_status=$?
-            [ -z "$xvfb" ] || kill "$xvfb" 2>/dev/null || true
-            exit "${exit_status:-0}"
-        ) &
-        parts="$parts $!" shard=$((shard + 1))
-    done
-    for part in $parts; do
-        wait "$part" || status=1
-    done
-    cat "$dir"/tests-*.log >"$dir/tests.log"
-    rm -f "$dir"/tests-*.log
+    # On a desktop of its own, as under CTest: the tests check that they are on one.
+    HUECODE_DESKTOP=huecode-matrix wine "$build/tests/on_desktop.exe" "$build/tests/dialog_tests.exe" \
+        >"$dir/tests.log" 2>&1 || status=$?
     for case in click-red-type-255 click-spectrum; do
         HUECODE_STARTED_DISPLAY=$DISPLAY sh "$tools/../tests/real_input.sh" "$case" "$build" >>"$dir/tests.log" 2>&1 ||
             status=$?
@@ -137,9 +118,8 @@ run_configuration() {
     configuration_environment
     if prepare_prefix; then
         # Room for the dialog at 192 DPI, and -noreset for the real input's keyboard layout.
-        screen=1280x1024x$depth
-        if MATRIX_INSIDE=1 xvfb-run -a -n "$display" -s "-screen 0 $screen -noreset" \
-            sh "$0" "$build" "$dir" "$screen" </dev/null; then
+        if MATRIX_INSIDE=1 xvfb-run -a -n "$display" -s "-screen 0 1280x1024x$depth -noreset" \
+            sh "$0" "$build" "$dir" </dev/null; then
             echo "passed" >"$dir/result"
         else
             echo "FAILED: see $dir/tests.log" >"$dir/result"
