@@ -168,6 +168,27 @@ click-spectrum)
     done
     [ "$code" = "$boxes" ] || fail "the code is $code, the Red, Green and Blue boxes make $boxes"
     ;;
+keyboard-routes)
+    # Each way the readme tells to reach a box and type over its number, one after another in one
+    # dialog: keys that reach the box, what is typed there, the code that the readout then shows.
+    # A box reached with Tab or its Alt+letter has its whole text selected, so what is typed
+    # replaces the number; the readout takes the focus, and the Alt+letter brings it back.
+    while IFS='|' read -r keys typed expected; do
+        # shellcheck disable=SC2086 # one key or several
+        xdotool key $keys
+        sleep 0.3
+        xdotool type --delay 20 "$typed"
+        expect_copy "$expected" "after $keys, then $typed"
+    done <<'ROWS'
+alt+r|255|#ffc0c0
+alt+g|7|#ff07c0
+alt+l Tab|9|#0907c0
+alt+u shift+Tab|255|#09ffc0
+alt+e|0|#ff0808
+alt+s|0|#848484
+alt+l|0|#000000
+ROWS
+    ;;
 escape-status-0)
     xdotool key Escape
     wait_for_exit 15

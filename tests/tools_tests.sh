@@ -8,9 +8,11 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
 # A release zip NAME.zip in folder DIST, as tools/dist.sh lays it out: the exe (the text given),
-# the licence and a readme of CRLF lines, or the members and readme that a case asks for.
+# the licence and a readme of CRLF lines that says what check-zip asks for, or the members and
+# readme that a case asks for.
+readme_text='huecode has not yet been run on Windows.\r\n\r\nFirst start\r\n\r\nSmartScreen: More info, Run\r\nanyway. Smart App Control blocks it.\r\n'
 make_zip() {
-    dist=$1 name=$2 exe=$3 readme=${4:-README.txt} text=${5:-"huecode\r\n\r\nRun huecode.exe.\r\n"}
+    dist=$1 name=$2 exe=$3 readme=${4:-README.txt} text=${5:-$readme_text}
     rm -rf "$scratch/stage"
     mkdir -p "$scratch/stage/$name" "$dist"
     rm -f "$dist/$name.zip"
@@ -109,8 +111,21 @@ release-check-zip)
 README.md|huecode\r\n|holds: huecode-1.0.0-win32/LICENSE huecode-1.0.0-win32/README.md
 README.txt|huecode\r\nRun it.\n|README.txt has 1 lines without CRLF
 README.txt|huecode\n\nRun it.\n|README.txt has 3 lines without CRLF
-README.txt|huecode\r\nTested under Wine 8.\r\n|README.txt speaks of how it is built: Tested under Wine 8.
-README.txt|Build it with cmake.\r\n|how it is built: Build it with cmake.
+README.txt|huecode\r\nRun it.\r\n|README.txt lacks "First start"
+README.txt|First start\r\nRun it.\r\n|README.txt lacks "SmartScreen"
+README.txt|First start\r\nSmartScreen: Run anyway.\r\n|README.txt lacks "Smart App Control"
+README.txt|First start\r\nSmartScreen: Run anyway. Smart App Control.\r\n|lacks "has not yet been run on Windows"
+CASES
+    # The faults below in a readme that has all it must.
+    while IFS='|' read -r text message; do
+        make_zip "$scratch/dist" huecode-1.0.0-win32 MZ README.txt "$readme_text$text"
+        if sh "$source/tools/release.sh" check-zip "$scratch/dist/huecode-1.0.0-win32.zip" >"$scratch/out" 2>&1; then
+            fail "took a zip whose README.txt adds \"$text\""
+        fi
+        grep -q "$message" "$scratch/out" || fail "did not say \"$message\" for a README.txt that adds \"$text\""
+    done <<'CASES'
+Tested under Wine 8.\r\n|README.txt speaks of how it is built: Tested under Wine 8.
+Build it with cmake.\r\n|how it is built: Build it with cmake.
 CASES
     ;;
 release-check-tested)

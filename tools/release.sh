@@ -6,8 +6,9 @@
 #                              and TESTED/x86_64/huecode.exe, which the Linux job tested, and each
 #                              zip holds what check-zip asks
 #   check-zip ZIP              the zip holds its folder's LICENSE, README.txt and huecode.exe and
-#                              nothing else, and README.txt is the user's: CRLF lines, no word of
-#                              how the program is built
+#                              nothing else, and README.txt is the user's: CRLF lines, the first
+#                              start and that it has not run on Windows, no word of how the
+#                              program is built
 #   notes CHANGELOG VERSION    prints the changelog's section of that version, its heading left out
 #   decide TAG DIST            what publish is to do with the GitHub CLI, printed as one word:
 #                              create (no release of TAG), finish (a draft of TAG, left by a
@@ -31,6 +32,16 @@ check_zip() {
         echo "release: $zip: README.txt has $bare lines without CRLF" >&2
         exit 1
     fi
+    # What a person who has only the zip must read before the first start of an unsigned exe, and
+    # that it has not yet run on Windows: a later edit must not drop them. Lines are joined, so that
+    # a phrase may wrap.
+    text=$(unzip -p "$zip" "$name/README.txt" | tr -d '\r' | tr '\n' ' ')
+    for phrase in 'First start' 'SmartScreen' 'Run anyway' 'Smart App Control' 'has not yet been run on Windows'; do
+        case $text in
+            *"$phrase"*) ;;
+            *) echo "release: $zip: README.txt lacks \"$phrase\"" >&2; exit 1 ;;
+        esac
+    done
     if unzip -p "$zip" "$name/README.txt" | grep -i -w -q -E 'debian|wine|apt|cmake'; then
         echo "release: $zip: README.txt speaks of how it is built:" \
             "$(unzip -p "$zip" "$name/README.txt" | grep -i -w -m1 -E 'debian|wine|apt|cmake' | tr -d '\r')" >&2
