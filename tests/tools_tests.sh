@@ -80,20 +80,25 @@ deps-without-root|deps-run-group)
     fi
     ;;
 release-notes)
-    # The released version's own section, not the whole changelog, whether its heading is dated
-    # or still says unreleased; a version without one fails.
+    # The released version's own section, not the whole changelog; a version without one fails, and
+    # so does one whose heading has no date yet.
     printf '# Changelog\n\n## 1.2.0 (unreleased)\n\n- next\n\n## 1.1.0 (2026-12-20)\n\n- new\n- more\n\n## 1.0.0 (2026-12-18)\n\nFirst.\n' \
         >"$scratch/CHANGELOG.md"
-    for pair in '1.1.0:- new\n- more\n' '1.2.0:- next\n' '1.0.0:First.\n'; do
+    for pair in '1.1.0:- new\n- more\n' '1.0.0:First.\n'; do
         version=${pair%%:*}
         sh "$source/tools/release.sh" notes "$scratch/CHANGELOG.md" "$version" >"$scratch/out" 2>&1 ||
             fail "failed for $version"
         printf -- "${pair#*:}" | cmp -s - "$scratch/out" || fail "gave other notes than the section of $version"
     done
-    if sh "$source/tools/release.sh" notes "$scratch/CHANGELOG.md" 1.3.0 >"$scratch/out" 2>&1; then
-        fail "gave notes for a version that the changelog lacks"
-    fi
-    grep -q 'no section for 1.3.0' "$scratch/out" || fail "did not say that the section is missing"
+    while IFS='|' read -r version message; do
+        if sh "$source/tools/release.sh" notes "$scratch/CHANGELOG.md" "$version" >"$scratch/out" 2>&1; then
+            fail "gave notes for $version"
+        fi
+        grep -q "$message" "$scratch/out" || fail "did not say \"$message\" for $version"
+    done <<'CASES'
+1.3.0|no section for 1.3.0
+1.2.0|the heading "## 1.2.0 (unreleased)" has no date
+CASES
     ;;
 release-check-zip)
     # A zip as dist.sh makes it passes; each fault of the table fails, saying what it found.
@@ -164,58 +169,63 @@ release-same-sums)
     grep -q 'def  huecode-1.0.0-win32.zip' "$scratch/out" || fail "did not show the differing line"
     ;;
 release-decide)
-    # A GitHub CLI stand-in: no release of the tag, a draft of it, or a published one with the given
-    # assets and SHA256SUMS. Each row: state|published sums|published names|decision|message|status.
-    mkdir -p "$scratch/bin" "$scratch/dist"
+    # The GitHub CLI stand-in that make ci-job uses, answering as each row's GitHub would. Each row:
+    # answer|decision|message|status. Nothing is created or changed while deciding.
+    mkdir -p "$scratch/dist"
     echo "abc  huecode-1.0.0-win32.zip" >"$scratch/dist/SHA256SUMS"
     touch "$scratch/dist/huecode-1.0.0-win32.zip" "$scratch/dist/huecode-1.0.0-win64.zip"
-    cat >"$scratch/bin/gh" <<'GH'
-#!/bin/sh
-echo "gh $*" >>"$GH_LOG"
-case "$1 $2 $6 $7" in
-    "release view --json isDraft")
-        case $RELEASE_STATE in none) exit 1 ;; draft) echo true ;; *) echo false ;; esac ;;
-    "release view --json assets") printf '%s\n' $PUBLISHED_NAMES ;;
-    "release download"*) shift 2; while [ "$1" != --dir ]; do shift; done; echo "$PUBLISHED_SUMS" >"$2/SHA256SUMS" ;;
-    "release create"* | "release upload"* | "release edit"*) ;;
-    *) echo "gh stand-in: not known: $*" >&2; exit 3 ;;
-esac
-GH
-    chmod +x "$scratch/bin/gh"
-    all="huecode-1.0.0-win32.zip huecode-1.0.0-win64.zip SHA256SUMS"
+    sha=3333333333333333333333333333333333333333
+    mkdir "$scratch/bin"
+    ln -s "$source/tests/gh_stand_in.sh" "$scratch/bin/gh"
     release() {
-        GH_LOG="$scratch/gh.log" GITHUB_REPOSITORY=owner/huecode PATH="$scratch/bin:$PATH" \
-            sh "$source/tools/release.sh" "$@" >"$scratch/out" 2>"$scratch/err"
+        GH_LOG="$scratch/gh.log" GH_DIST="$scratch/dist" GITHUB_REPOSITORY=owner/huecode GITHUB_SHA=$sha \
+            PATH="$scratch/bin:$PATH" sh "$source/tools/release.sh" "$@" >"$scratch/out" 2>"$scratch/err"
     }
-    while IFS='|' read -r state sums names decision message status; do
+    while IFS='|' read -r answer decision message status; do
         rm -f "$scratch/gh.log"
         got=0
-        RELEASE_STATE=$state PUBLISHED_SUMS=$sums PUBLISHED_NAMES=$(eval echo "$names") \
-            release decide v1.0.0 "$scratch/dist" || got=$?
+        GH_ANSWER=$answer release decide v1.0.0 "$scratch/dist" || got=$?
         cat "$scratch/err" >>"$scratch/out"
-        [ "$got" = "$status" ] || fail "$state release: decide exited with $got, not $status"
-        [ -z "$decision" ] || [ "$(head -n1 "$scratch/out")" = "$decision" ] || fail "$state release: did not decide $decision"
-        [ -z "$message" ] || grep -q "$message" "$scratch/err" || fail "$state release: did not say \"$message\""
-        ! grep -q 'release \(create\|upload\|edit\)' "$scratch/gh.log" || fail "decide changed the release"
+        [ "$got" = "$status" ] || fail "$answer: decide exited with $got, not $status"
+        if [ -n "$decision" ]; then
+            [ "$(head -n1 "$scratch/out")" = "$decision" ] || fail "$answer: did not decide $decision on a line of its own"
+        else
+            [ "$(grep -c -v '^release: ' "$scratch/out" || true)" = 0 ] || fail "$answer: printed a decision while failing"
+        fi
+        [ -z "$message" ] || grep -q "$message" "$scratch/err" || fail "$answer: did not say \"$message\""
+        ! grep -q 'release \(create\|upload\|edit\)' "$scratch/gh.log" || fail "$answer: decide changed the release"
     done <<'CASES'
-none|||create||0
-draft|||finish|a draft release of v1.0.0, left by a cancelled run|0
-published|abc  huecode-1.0.0-win32.zip|$all|done|already published with these same files; nothing to do|0
-published|abc  huecode-1.0.0-win32.zip|SHA256SUMS||published without huecode-1.0.0-win32.zip huecode-1.0.0-win64.zip|1
-published|def  huecode-1.0.0-win32.zip|$all||already published with other files|1
+none|create||0
+draft|finish|a draft release of v1.0.0, left by a cancelled run of this commit|0
+draft-other||a draft release of v1.0.0 is there, not made from 3333333333333333333333333333333333333333|1
+published-same|done|already published with these same files; nothing to do|0
+published-partial||published without huecode-1.0.0-win32.zip huecode-1.0.0-win64.zip|1
+published-other||already published with other files|1
+error||gh release view v1.0.0 failed, saying: HTTP 502: Bad Gateway|1
+tag-moved||the tag v1.0.0 names commit 2222222222222222222222222222222222222222 on GitHub, not 3333|1
 CASES
-    # What publish does with each decision.
+    # What publish does with each decision; the notes end with the commit, for a later decide.
+    printf 'Notes.\n' >"$scratch/notes.md"
     rm -f "$scratch/gh.log"
-    release publish v1.0.0 notes.md "$scratch/dist" create || fail "did not create the release"
+    release publish v1.0.0 "$scratch/notes.md" "$scratch/dist" create || fail "did not create the release"
     grep -q '^gh release create v1.0.0 .*--verify-tag' "$scratch/gh.log" || fail "did not create the release of the tag"
     rm -f "$scratch/gh.log"
-    release publish v1.0.0 notes.md "$scratch/dist" finish || fail "did not finish the draft"
+    release publish v1.0.0 "$scratch/notes.md" "$scratch/dist" finish || fail "did not finish the draft"
     grep -q '^gh release upload v1.0.0 .*--clobber .*huecode-1.0.0-win64.zip .*SHA256SUMS' "$scratch/gh.log" ||
         fail "did not upload the files to the draft"
     grep -q '^gh release edit v1.0.0 .*--draft=false' "$scratch/gh.log" || fail "did not publish the draft"
-    if release publish v1.0.0 notes.md "$scratch/dist" done; then
+    if release publish v1.0.0 "$scratch/notes.md" "$scratch/dist" done; then
         fail "took done for something to publish"
     fi
+    # The notes that publish hands on end with the line by which decide knows a draft's commit.
+    # A stand-in of its own, in place of the link to the shared one.
+    rm "$scratch/bin/gh"
+    printf '#!/bin/sh\nwhile [ "$1" != --notes-file ]; do shift; done; cp "$2" "%s/published-notes"\n' "$scratch" \
+        >"$scratch/bin/gh"
+    chmod +x "$scratch/bin/gh"
+    release publish v1.0.0 "$scratch/notes.md" "$scratch/dist" create || fail "did not create the release"
+    [ "$(tail -n1 "$scratch/published-notes")" = "Built and tested from commit $sha." ] ||
+        fail "the notes do not end with the commit: $(tail -n1 "$scratch/published-notes")"
     ;;
 dist-history)
     # The zips take the last commit's time: a checkout whose history git cannot read fails, saying

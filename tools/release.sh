@@ -9,13 +9,18 @@
 #                              nothing else, and README.txt is the user's: CRLF lines, the first
 #                              start and that it has not run on Windows, no word of how the
 #                              program is built
-#   notes CHANGELOG VERSION    prints the changelog's section of that version, its heading left out
-#   decide TAG DIST            what publish is to do with the GitHub CLI, printed as one word:
-#                              create (no release of TAG), finish (a draft of TAG, left by a
-#                              cancelled run, is completed with DIST's files), done (published
-#                              with DIST's very files); fails, saying why, for a published release
-#                              with other files or missing some
-#   publish TAG NOTES DIST ACTION   carries out what decide said: create or finish
+#   notes CHANGELOG VERSION    prints the changelog's section of that version, its heading left out;
+#                              fails for a heading without its date, "## 1.0.0 (2026-12-20)"
+#   decide TAG DIST            what publish is to do with the GitHub CLI, printed as one word on
+#                              a line of its own: create (no release of TAG), finish (a draft of
+#                              TAG that a cancelled run of this commit left is completed with
+#                              DIST's files), done (published with DIST's very files). It fails,
+#                              saying why, when the tag on GitHub names another commit than
+#                              GITHUB_SHA, for a draft of another commit, for a published release
+#                              with other files or missing some, and for any answer of the CLI
+#                              but "release not found"
+#   publish TAG NOTES DIST ACTION   carries out what decide said: create or finish; the release's
+#                              notes end with the commit that was built and tested
 set -eu
 
 check_zip() {
@@ -67,11 +72,19 @@ check_tested() {
 
 notes() {
     changelog=$1 version=$2
-    # From the version's heading ("## 1.0.0 (date)") to the next heading of the same level, without
-    # the blank lines at its start.
+    heading=$(awk -v version="$version" '/^## / && $2 == version { print; exit }' "$changelog")
+    [ -n "$heading" ] || { echo "release: $changelog has no section for $version" >&2; exit 1; }
+    # A release's notes are what its users read: the heading gets its date in the commit that the
+    # tag names.
+    if ! printf '%s\n' "$heading" | grep -q -E '^## [^ ]+ \([0-9]{4}-[0-9]{2}-[0-9]{2}\)$'; then
+        echo "release: $changelog: the heading \"$heading\" has no date; give it the release's, as \"## $version ($(date -u +%Y-%m-%d))\"" >&2
+        exit 1
+    fi
+    # From the version's heading to the next heading of the same level, without the blank lines at
+    # its start.
     text=$(awk -v version="$version" '/^## / { inside = ($2 == version); next } inside' "$changelog" |
         sed -e '/./,$!d')
-    [ -n "$text" ] || { echo "release: $changelog has no section for $version" >&2; exit 1; }
+    [ -n "$text" ] || { echo "release: $changelog: the section of $version is empty" >&2; exit 1; }
     printf '%s\n' "$text"
 }
 
@@ -91,29 +104,66 @@ release_files() {
     { (cd "$dist" && ls -- *.zip); echo SHA256SUMS; } | LC_ALL=C sort
 }
 
+# The last line of a release's notes, by which a draft tells which commit it was made for.
+built_from() {
+    echo "Built and tested from commit $1."
+}
+
+# The commit that the tag names on GitHub, an annotated tag followed to its commit.
+tag_commit() {
+    repo=$1 tag=$2
+    object=$(gh api "repos/$repo/git/ref/tags/$tag" --jq '.object.type + " " + .object.sha') ||
+        { echo "release: GitHub could not say what the tag $tag names (above)" >&2; exit 1; }
+    while [ "${object%% *}" = tag ]; do
+        object=$(gh api "repos/$repo/git/tags/${object#* }" --jq '.object.type + " " + .object.sha') ||
+            { echo "release: GitHub could not say what the tag $tag names (above)" >&2; exit 1; }
+    done
+    [ "${object%% *}" = commit ] || { echo "release: the tag $tag names a ${object%% *}, not a commit" >&2; exit 1; }
+    echo "${object#* }"
+}
+
 decide() {
     tag=$1 dist=$2
-    repo=${GITHUB_REPOSITORY:?}
-    if ! draft=$(gh release view "$tag" --repo "$repo" --json isDraft --jq .isDraft 2>/dev/null); then
-        echo create
-        return 0
+    repo=${GITHUB_REPOSITORY:?} sha=${GITHUB_SHA:?}
+    # A tag moved since this run started, then an old run re-run, would publish the old commit's
+    # zips under the new one's tag.
+    named=$(tag_commit "$repo" "$tag")
+    if [ "$named" != "$sha" ]; then
+        echo "release: the tag $tag names commit $named on GitHub, not $sha, which this run built and tested;" >&2
+        echo "release: run the workflow for the tag as it is now" >&2
+        exit 1
     fi
-    if [ "$draft" = true ]; then
-        echo "release: a draft release of $tag, left by a cancelled run, is there: it is finished with these files" >&2
+    answers=$(mktemp -d)
+    trap 'rm -rf "$answers"' EXIT
+    if ! gh release view "$tag" --repo "$repo" --json isDraft,body --jq '.isDraft, .body' >"$answers/view" 2>"$answers/error"; then
+        if grep -q -x 'release not found' "$answers/error"; then
+            echo create
+            return 0
+        fi
+        # Any other error (the network, a rate limit, the token) says nothing of the release.
+        echo "release: gh release view $tag failed, saying: $(tr '\n' ' ' <"$answers/error")" >&2
+        exit 1
+    fi
+    if [ "$(head -n1 "$answers/view")" = true ]; then
+        # A draft of this very commit is what a cancelled run leaves; one of another commit is a
+        # published release whose tag was deleted, and stays as it is.
+        if ! grep -q -x -F "$(built_from "$sha")" "$answers/view"; then
+            echo "release: a draft release of $tag is there, not made from $sha: it is left as it is. Delete it to publish anew." >&2
+            exit 1
+        fi
+        echo "release: a draft release of $tag, left by a cancelled run of this commit, is there: it is finished with these files" >&2
         echo finish
         return 0
     fi
     # A re-run: the zips are reproducible, so the same commit gives the same files.
-    published=$(mktemp -d)
-    trap 'rm -rf "$published"' EXIT
-    gh release view "$tag" --repo "$repo" --json assets --jq '.assets[].name' | LC_ALL=C sort >"$published/names"
-    missing=$(release_files "$dist" | LC_ALL=C comm -23 - "$published/names" | tr '\n' ' ')
+    gh release view "$tag" --repo "$repo" --json assets --jq '.assets[].name' | LC_ALL=C sort >"$answers/names"
+    missing=$(release_files "$dist" | LC_ALL=C comm -23 - "$answers/names" | tr '\n' ' ')
     if [ -n "$missing" ]; then
         echo "release: $tag is published without ${missing% }; a published release is not changed. Delete it to publish anew." >&2
         exit 1
     fi
-    gh release download "$tag" --repo "$repo" --pattern SHA256SUMS --dir "$published"
-    if ! cmp -s "$published/SHA256SUMS" "$dist/SHA256SUMS"; then
+    gh release download "$tag" --repo "$repo" --pattern SHA256SUMS --dir "$answers"
+    if ! cmp -s "$answers/SHA256SUMS" "$dist/SHA256SUMS"; then
         echo "release: $tag is already published with other files (its SHA256SUMS differs from" >&2
         echo "release: this build's); a published release is not replaced. Delete it first to publish anew." >&2
         exit 1
@@ -124,7 +174,11 @@ decide() {
 
 publish() {
     tag=$1 notes_file=$2 dist=$3 action=$4
-    repo=${GITHUB_REPOSITORY:?}
+    repo=${GITHUB_REPOSITORY:?} sha=${GITHUB_SHA:?}
+    notes=$(mktemp)
+    trap 'rm -f "$notes"' EXIT
+    { cat "$notes_file"; echo; built_from "$sha"; } >"$notes"
+    notes_file=$notes
     case $action in
         create)
             gh release create "$tag" --repo "$repo" --verify-tag --title "huecode $tag" \
