@@ -18,7 +18,7 @@ YAML_PARSER := build/tools/node_modules/yaml/package.json
 # make lint CLANG_TIDY=clang-tidy-19 lints with another version, installing it first.
 CLANG_TIDY := clang-tidy
 
-.PHONY: all deps build $(PRESETS:%=build-%) run test $(PRESETS:%=test-%) quick lint lint-deps soak bench matrix dist ci-job clean
+.PHONY: all deps build $(PRESETS:%=build-%) run test $(PRESETS:%=test-%) test-as-windows compile-as-windows quick lint lint-deps soak bench matrix dist ci-job clean
 
 all: build
 
@@ -59,6 +59,34 @@ test:
 $(PRESETS:%=test-%): test-%: build-%
 	@MAKEFLAGS= MFLAGS= $(XVFB) ctest --preset $*
 
+# The suite as the Windows job builds and lists it (no desktop of a test's own, none of the tests
+# that need Linux or Wine), run here under Wine on Wine's default desktop of one X server, the tests
+# that show windows one at a time as on Windows; both builds in turn, so that their windows never
+# share the display. Not part of make test: it takes about three minutes a build.
+test-as-windows:
+	@sh tools/deps.sh run test
+	@for preset in $(PRESETS); do \
+		cmake --preset $$preset-as-windows >/dev/null && \
+		MAKEFLAGS=--no-print-directory MFLAGS= cmake --build --preset $$preset-as-windows --parallel $(JOBS) && \
+		MAKEFLAGS= MFLAGS= $(XVFB) ctest --preset $$preset-as-windows || exit 1; \
+	done
+
+# Both builds' exes and every test program compiled as the Windows job compiles them, warnings as
+# errors, with no Wine installed or used, in folders of their own; then the exe alone, as a person
+# builds it without Wine. The sid job runs it with the newest mingw-w64, whose new warnings are
+# then met here before the Windows job meets them.
+compile-as-windows:
+	@sh tools/deps.sh compile
+	@for preset in $(PRESETS); do \
+		cmake --preset $$preset-as-windows -B build/$$preset-compile -DHUECODE_WINE=OFF >/dev/null && \
+		MAKEFLAGS=--no-print-directory MFLAGS= cmake --build build/$$preset-compile --parallel $(JOBS) && \
+		cmake --preset $$preset -B build/$$preset-exe -DHUECODE_TESTS=OFF >/dev/null && \
+		MAKEFLAGS=--no-print-directory MFLAGS= cmake --build build/$$preset-exe --parallel $(JOBS) --target huecode || exit 1; \
+		compiler=$$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' build/$$preset-exe/CMakeCache.txt); \
+		echo "compile-as-windows: $$preset: $$($$compiler --version | head -n1)"; \
+		wc -c build/$$preset-compile/huecode.exe build/$$preset-exe/huecode.exe | sed '$$d'; \
+	done
+
 # The quick loop: one build (BUILD=x86_64 for the other) rebuilt, and every test but the soak, on
 # X servers of the suite's own; nothing reaches the display of the terminal that runs it.
 BUILD := i686
@@ -88,14 +116,19 @@ dist:
 
 # A job of the CI workflow, run here as a runner would, after the jobs it needs: each entry of its
 # matrix in a fresh Debian root, or only those that ENTRY names (ENTRY=debian=13). REF is the
-# pushed ref (REF=refs/tags/v1.0.0 runs the release job), WORKFLOW another workflow file. Needs root.
+# pushed ref (REF=refs/tags/v1.0.0 runs the release job), WORKFLOW another workflow file;
+# GH_ANSWER what the stand-in GitHub CLI answers (tests/gh_stand_in.sh); ALONE=1 runs JOB alone on
+# the artifacts of the last run, as a re-run of that job alone does. Needs root.
 JOB := linux
 ENTRY :=
 REF := refs/heads/main
 WORKFLOW := .github/workflows/ci.yml
+GH_ANSWER := none
+ALONE :=
 ci-job:
 	@sh tools/deps.sh ci
-	@/usr/bin/python3 tools/ci_job.py --workflow $(WORKFLOW) --ref $(REF) $(JOB) $(ENTRY)
+	@GH_ANSWER=$(GH_ANSWER) /usr/bin/python3 tools/ci_job.py $(if $(ALONE),--alone) --workflow $(WORKFLOW) \
+		--ref $(REF) $(JOB) $(ENTRY)
 
 # clang-tidy counts the warnings that it hides in system headers; only real findings are shown.
 lint: build lint-deps $(ACTION_VALIDATOR) $(YAML_PARSER)

@@ -31,3 +31,16 @@ endfunction()
 
 # The tests and the benchmark: warnings are errors there too, where they are for the program.
 set(HUECODE_TEST_WARNINGS -Wall -Wextra ${HUECODE_WERROR_FLAG})
+
+# What a Linux build adds to the suite under Wine: each test that shows windows on a desktop of its
+# own, so that they run side by side, and the tests that are shell scripts or need Wine itself (real
+# input, the matrix row, the reproducible release, the helper scripts, the processes left behind).
+# A native Windows build has none of it, and HUECODE_AS_WINDOWS builds and lists the suite as that
+# build does while still running it under Wine (make test-as-windows): this one switch decides the
+# list for both.
+option(HUECODE_AS_WINDOWS "Build and list the tests as a native Windows build does; run them under Wine" OFF)
+if(HUECODE_WINE AND NOT HUECODE_AS_WINDOWS)
+    set(HUECODE_LINUX_SUITE ON)
+else()
+    set(HUECODE_LINUX_SUITE OFF)
+endif()

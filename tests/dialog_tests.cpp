@@ -410,14 +410,17 @@ TEST(Environment, DialogFontIsTheOneAskedFor)
     EXPECT_EQ(DialogFontFace(expected), expected);
 }
 
-// Tests that show windows run side by side, each on a desktop of its own: this process is on the
-// one asked for, and so is the dialog that it starts, which is not on the default desktop.
+// The dialog that a test starts is on the test's own desktop, where it looks for it. Under Wine the
+// tests that show windows run side by side, each on a desktop of its own: there this process is on
+// the one asked for, and the dialog is not on the shared default desktop. On Windows they take
+// turns on the one desktop, which is the default one.
 TEST(Environment, DialogIsOnTheTestsOwnDesktop)
 {
     ASSERT_EQ(WhyNotOnOwnDesktop(), "");
     RunningDialog run;
     ASSERT_NE(run.Dialog(), nullptr) << run.WhyNoDialog();
     EXPECT_TRUE(IsOnDesktop(run.Dialog(), GetThreadDesktop(GetCurrentThreadId())));
+#ifdef HUECODE_OWN_DESKTOPS
     // Under Wine 10 OpenDesktopA fails for the default desktop (measured); the check above stands.
     HDESK byDefault = OpenDesktopA("Default", 0, FALSE, DESKTOP_READOBJECTS | DESKTOP_ENUMERATE);
     if (byDefault) {
@@ -425,6 +428,7 @@ TEST(Environment, DialogIsOnTheTestsOwnDesktop)
         EXPECT_FALSE(IsOnDesktop(run.Dialog(), byDefault));
         CloseDesktop(byDefault);
     }
+#endif
 }
 
 } // namespace

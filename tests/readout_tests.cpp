@@ -449,7 +449,13 @@ TEST(Environment, HostIsOnTheTestsOwnDesktop)
     ASSERT_EQ(WhyNotOnOwnDesktop(), "");
     HookHost host;
     EXPECT_TRUE(IsOnDesktop(host.Window(), GetThreadDesktop(GetCurrentThreadId())));
+#ifdef HUECODE_OWN_DESKTOPS
+    // Alone on its desktop, the host's window is in front. On Windows a process that did not get
+    // the user's last input may not take the foreground (SetForegroundWindow, "Remarks"), and one
+    // started far below a CI runner's service does not; the focus that the tests check is this
+    // thread's own (SetFocus, GetFocus), which needs no foreground.
     EXPECT_EQ(GetForegroundWindow(), host.Window());
+#endif
 }
 
 } // namespace

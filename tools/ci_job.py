@@ -3,22 +3,24 @@
 
 For each entry of the job's strategy matrix it makes a fresh Debian root of the container's release
 (debootstrap minbase, which is how Debian's container images are made, from the mirror that apt
-uses here) and runs the job's steps in it, in order, as a runner does: `run:` steps with bash -e as
-root in a workspace that belongs to the runner's user (uid 1001), with HOME /github/home, CI=true,
+uses here) and runs the job's steps in it, in order, as a runner does: `run:` steps with sh -e
+(bash -e -o pipefail where a step says `shell: bash`) as root in a workspace that belongs to the runner's user (uid 1001), with HOME /github/home, CI=true,
 the GITHUB_* variables, a GITHUB_OUTPUT file per step whose outputs later steps' `if:` and `${{ }}`
 read, and a 64 MB /dev/shm; actions/checkout as a shallow clone (one commit) of this repository's
 HEAD (what is committed, not the work tree); actions/upload-artifact and download-artifact against
 a store of the run's own; any other action named as not run. A stand-in `gh` in /usr/local/bin
-records what a step asks of GitHub and answers that no release exists: nothing here reaches
-GitHub. A job's `needs` run first, each once; a job with no container (Windows) is named as not
+(tests/gh_stand_in.sh) records what a step asks of GitHub and answers as GH_ANSWER says (none,
+draft, published-same, published-other, error, tag-moved, ...): nothing here reaches GitHub. A job's `needs` run first, each once; a job with no container (Windows) is named as not
 run. After a failure only the steps marked `if: always()`, `!cancelled()` or `failure()` run. It
 prints each step's status and time, and exits with 1 when a step of any entry failed. It needs
 root, for debootstrap and chroot.
 
-Usage: ci_job.py [--keep] [--workflow FILE] [--ref REF] [JOB [KEY=VALUE ...]]
+Usage: ci_job.py [--keep] [--alone] [--workflow FILE] [--ref REF] [JOB [KEY=VALUE ...]]
 JOB defaults to linux; KEY=VALUE keeps only the matrix entries with that value (debian=13), of JOB
 itself; --ref sets github.ref (default refs/heads/main; refs/tags/v1.0.0 as for a pushed tag);
---keep leaves the roots in place, in /var/tmp/huecode-ci-job (or HUECODE_CI_JOB_DIR).
+--keep leaves the roots in place, in /var/tmp/huecode-ci-job (or HUECODE_CI_JOB_DIR); --alone runs
+JOB alone, on the artifacts that the last run left in the store, as a re-run of that job alone
+does on GitHub.
 """
 import glob
 import os
@@ -40,27 +42,19 @@ WORK_DIR = os.environ.get("HUECODE_CI_JOB_DIR", "/var/tmp/huecode-ci-job")
 # Where a runner puts the checkout inside a job's container.
 WORKSPACE = "/__w/huecode/huecode"
 # The Debian container images by tag: their release's code name.
-RELEASES = {"12": "bookworm", "bookworm": "bookworm", "13": "trixie", "trixie": "trixie"}
+RELEASES = {"12": "bookworm", "bookworm": "bookworm", "13": "trixie", "trixie": "trixie", "sid": "sid",
+            "unstable": "sid"}
+# The stand-in for the GitHub CLI, which the release rules' own tests use too.
+GH_STAND_IN = os.path.join(ROOT_DIR, "tests", "gh_stand_in.sh")
 
 
 def say(text):
     print(f"ci-job: {text}", flush=True)
 
 
-# What the GitHub CLI stand-in answers: no release of any tag; what is created is recorded.
-GH_STAND_IN = """#!/bin/sh
-echo "gh $*" >>/github/home/gh-calls
-case "$1 $2" in
-    "release view") exit 1 ;;
-    "release create" | "release upload" | "release edit") exit 0 ;;
-    *) echo "gh (stand-in of make ci-job): $* is not known here" >&2; exit 1 ;;
-esac
-"""
-
-
 def evaluate(text, context):
     """An expression of the workflow, ${{ }} or not: the contexts that this workflow uses (matrix,
-    steps.ID.outputs, github.ref, github.ref_name and github.token), string literals, ==, !=, !, && and ||, the
+    steps.ID.outputs, and the github context's entries given in main), string literals, ==, !=, !, && and ||, the
     status functions and startsWith. Anything else is an error, not a guess."""
     text = str(text).strip()
     if text.startswith("${{") and text.endswith("}}"):
@@ -97,8 +91,8 @@ def lookup(name, context):
         return str(context["matrix"].get(parts[1], ""))
     if parts[0] == "steps" and len(parts) == 4 and parts[2] == "outputs":
         return context["outputs"].get(parts[1], {}).get(parts[3], "")
-    if parts[0] == "github" and len(parts) == 2 and parts[1] in context["github"]:
-        return context["github"][parts[1]]
+    if parts[0] == "github" and ".".join(parts[1:]) in context["github"]:
+        return context["github"][".".join(parts[1:])]
     raise ValueError(f"context not known here: {name}")
 
 
@@ -180,8 +174,7 @@ class Root:
         # Nothing here reaches GitHub: a stand-in answers for the GitHub CLI, ahead of any real one.
         stand_in = path + "/usr/local/bin/gh"
         os.makedirs(os.path.dirname(stand_in), exist_ok=True)
-        with open(stand_in, "w", encoding="utf-8") as f:
-            f.write(GH_STAND_IN)
+        shutil.copy(GH_STAND_IN, stand_in)
         os.chmod(stand_in, 0o755)
         # This machine's own certificate authorities, which its network may need (an egress proxy
         # that signs what it passes on); ca-certificates takes them in when a step installs it.
@@ -203,13 +196,18 @@ class Root:
             subprocess.run(["umount", "-l", where], check=False)
         shutil.rmtree(self.path, ignore_errors=True)
 
-    def run(self, script, env, timeout):
+    def run(self, script, shell, env, timeout):
+        """A `run:` step's script, as a runner runs it in a container: sh -e, unless the step names
+        bash."""
         environment = {"PATH": "/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin",
                        "HOME": "/github/home", "CI": "true", "GITHUB_ACTIONS": "true",
                        "GITHUB_WORKSPACE": WORKSPACE, "RUNNER_TEMP": "/__w/_temp", **env}
+        shells = {"sh": ["sh", "-e"], "bash": ["bash", "--noprofile", "--norc", "-e", "-o", "pipefail"]}
+        if shell not in shells:
+            raise ValueError(f"shell not known here: {shell}")
         command = ["chroot", self.path, "/usr/bin/env", "-i",
                    *[f"{key}={value}" for key, value in environment.items()],
-                   "bash", "-e", "-c", f"cd {WORKSPACE} && {script}"]
+                   *shells[shell], "-c", f"cd {WORKSPACE} && {script}"]
         return subprocess.run(command, stdin=subprocess.DEVNULL, timeout=timeout, check=False).returncode
 
 
@@ -308,7 +306,11 @@ def run_entry(name, job, matrix, keep, github):
     results.append(("make the root", "passed", time.monotonic() - started))
     budget = 60 * float(job.get("timeout-minutes", 360))
     variables = {"GITHUB_REPOSITORY": REPOSITORY, "GITHUB_REF": github["ref"], "GITHUB_REF_NAME": github["ref_name"],
+                 "GITHUB_SHA": github["sha"], "GITHUB_RUN_ID": github["run_id"],
                  "GITHUB_OUTPUT": "/__w/_temp/output", "GITHUB_JOB": name.split()[0]}
+    # What the GitHub CLI stand-in is to answer.
+    if "GH_ANSWER" in os.environ:
+        variables["GH_ANSWER"] = os.environ["GH_ANSWER"]
     try:
         for number, step in enumerate(job["steps"], 1):
             label = step.get("name") or step.get("uses") or step.get("run", "").splitlines()[0]
@@ -332,7 +334,8 @@ def run_entry(name, job, matrix, keep, github):
                 env = {key: expand(value, context) for key, value in (step.get("env") or {}).items()}
                 remaining = budget - (time.monotonic() - started)
                 try:
-                    status = root.run(expand(step["run"], context), {**variables, **env}, max(remaining, 1))
+                    status = root.run(expand(step["run"], context), step.get("shell", "sh"), {**variables, **env},
+                                      max(remaining, 1))
                 except subprocess.TimeoutExpired:
                     say(f"{name}: the job's {job.get('timeout-minutes')} minutes ran out")
                     status = "timed out"
@@ -376,7 +379,8 @@ def job_order(jobs, name):
 
 def main(arguments):
     keep = "--keep" in arguments
-    arguments = [argument for argument in arguments if argument != "--keep"]
+    alone = "--alone" in arguments
+    arguments = [argument for argument in arguments if argument not in ("--keep", "--alone")]
     workflow_file, ref = WORKFLOW, "refs/heads/main"
     for option in ("--workflow", "--ref"):
         if option in arguments:
@@ -398,9 +402,20 @@ def main(arguments):
     except ValueError as error:
         say(f"{error} in {workflow_file}")
         return 2
-    # The token is a stand-in too: only the stand-in gh is given it.
-    github = {"ref": ref, "ref_name": ref.split("/", 2)[-1], "token": "stand-in-token"}
-    shutil.rmtree(os.path.join(WORK_DIR, "artifacts"), ignore_errors=True)
+    sha = subprocess.run(["git", "-C", ROOT_DIR, "rev-parse", "HEAD"], capture_output=True, text=True,
+                         check=True).stdout.strip()
+    # The token is a stand-in too: only the stand-in gh is given it. The repository is public, as
+    # the project's is.
+    github = {"ref": ref, "ref_name": ref.split("/", 2)[-1], "token": "stand-in-token", "sha": sha,
+              "run_id": "1", "event.repository.private": False}
+    if alone:
+        # A re-run of one job: the same run, its artifacts as the other jobs left them.
+        if not os.path.isdir(os.path.join(WORK_DIR, "artifacts")):
+            say(f"--alone: no artifacts of an earlier run in {WORK_DIR}/artifacts: run the whole job first")
+            return 2
+        order = [job_name]
+    else:
+        shutil.rmtree(os.path.join(WORK_DIR, "artifacts"), ignore_errors=True)
     report = []
     for name in order:
         job = jobs[name]

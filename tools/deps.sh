@@ -1,7 +1,7 @@
 #!/bin/sh
 # Installs the Debian packages and the glibc locales that the named groups need, if any
 # is missing: as root, or through sudo. Without either, prints the commands to run.
-# Arguments: the groups (run, test, lint, dist, ci), and any single package more as +NAME; all the
+# Arguments: the groups (run, test, lint, dist, ci, compile), and any single package more as +NAME; all the
 # groups when none is named.
 set -eu
 
@@ -19,9 +19,11 @@ group_packages() {
         lint) echo "clang-tidy cppcheck npm" ;;
         # The release zips, of both builds.
         dist) echo "g++-mingw-w64-x86-64 zip" ;;
+        # Both builds' exes and test programs compiled as for Windows, without Wine.
+        compile) echo "cmake make g++-mingw-w64-i686 g++-mingw-w64-x86-64 googletest" ;;
         # make ci-job: fresh Debian roots, and the workflow read as YAML by Debian's own Python.
         ci) echo "debootstrap python3-yaml git" ;;
-        *) echo "deps: no group $1 (groups: run, test, lint, dist, ci)" >&2; return 1 ;;
+        *) echo "deps: no group $1 (groups: run, test, lint, dist, ci, compile)" >&2; return 1 ;;
     esac
 }
 
