@@ -165,6 +165,10 @@ class Root:
             subprocess.run(["mount", *options, source, where], check=True)
             self.mounted.append(where)
         shutil.copy("/etc/resolv.conf", os.path.join(path, "etc", "resolv.conf"))
+        # The mirror that apt uses here may be a snapshot older than the validity of a suite's
+        # Release file (seen: sid's, expired for 43 days); a runner's mirror is current.
+        with open(os.path.join(path, "etc", "apt", "apt.conf.d", "99mirror-snapshot"), "w", encoding="utf-8") as f:
+            f.write('Acquire::Check-Valid-Until "false";\n')
         # The runner makes the workspace, its own user's, before the first step; the checkout fills
         # it. HOME is the runner's folder for the job, not root's.
         os.makedirs(path + WORKSPACE, exist_ok=True)
