@@ -301,7 +301,8 @@ int Height(const RECT &rect)
 
 // huecode does not declare itself aware of the DPI. Wine 8, like Windows before 8.1, tells such a
 // program the screen's DPI, and it lays its dialog out larger itself; Wine 10, like Windows 8.1
-// and later, tells it 96 and shows its window scaled. Either way the dialog on the screen is as
+// and later, tells it 96 and shows its window scaled (Win32 documentation: "High DPI Desktop
+// Application Development on Windows", DPI virtualization of DPI-unaware programs). Either way the dialog on the screen is as
 // large as the DPI asked for makes it: its size in screen pixels is its size as the program sees
 // it, times the DPI asked for over the DPI that the program sees.
 TEST(Environment, DialogIsShownAtTheDpiAskedFor)

@@ -114,7 +114,8 @@ TEST_F(ShippedImage, IsAGuiProgramForThisArchitecture)
     EXPECT_TRUE(nt->FileHeader.Characteristics & IMAGE_FILE_EXECUTABLE_IMAGE);
 }
 
-// All three are KnownDLLs: Windows maps them from its own folder, never from beside the exe.
+// All three are KnownDLLs: Windows maps them from its own folder, never from beside the exe
+// (Win32 documentation: "Dynamic-Link Library Search Order", known DLLs).
 TEST_F(ShippedImage, ImportsOnlySystemDlls)
 {
     EXPECT_EQ(ImportedDlls(), (std::vector<std::string>{"COMDLG32.DLL", "KERNEL32.DLL", "USER32.DLL"}));
