@@ -117,7 +117,7 @@ dist:
 # A job of the CI workflow, run here as a runner would, after the jobs it needs: each entry of its
 # matrix in a fresh Debian root, or only those that ENTRY names (ENTRY=debian=13). REF is the
 # pushed ref (REF=refs/tags/v1.0.0 runs the release job), WORKFLOW another workflow file;
-# GH_ANSWER what the stand-in GitHub CLI answers (tests/gh_stand_in.sh); ALONE=1 runs JOB alone on
+# GH_ANSWER what the stand-in GitHub CLI answers (tests/support/gh_stand_in.sh); ALONE=1 runs JOB alone on
 # the artifacts of the last run, as a re-run of that job alone does. Needs root.
 JOB := linux
 ENTRY :=

@@ -5,11 +5,12 @@ else()
     set(HUECODE_WINEARCH win64)
 endif()
 set(HUECODE_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)
-# Mono and Gecko are left out: their installers would ask on the first start of the prefix. Wine
-# takes its code page from the locale, so the tests run in one of their own, whatever the caller's.
-# Wine's own errors are kept: a failed test shows them.
-set(HUECODE_WINE_ENV WINEPREFIX=${HUECODE_WINEPREFIX} WINEARCH=${HUECODE_WINEARCH} WINEDEBUG=-all,err+all
-    WINEDLLOVERRIDES=mscoree,mshtml= LC_ALL=C.UTF-8)
+# Wine's settings are those of every Wine program of the project's (tools/wine.env). Wine takes its
+# code page from the locale, so the tests run in one of their own, whatever the caller's.
+file(STRINGS ${PROJECT_SOURCE_DIR}/tools/wine.env HUECODE_WINE_SETTINGS REGEX "^[A-Z_]+=")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tools/wine.env)
+set(HUECODE_WINE_ENV WINEPREFIX=${HUECODE_WINEPREFIX} WINEARCH=${HUECODE_WINEARCH} ${HUECODE_WINE_SETTINGS}
+    LC_ALL=C.UTF-8)
 set(HUECODE_IN_PREFIX ${CMAKE_COMMAND} -E env ${HUECODE_WINE_ENV})
 set(HUECODE_WINE_RUN ${HUECODE_IN_PREFIX} ${CMAKE_CROSSCOMPILING_EMULATOR})
 

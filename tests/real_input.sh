@@ -4,15 +4,18 @@
 # with Ctrl+C and taken from the X clipboard. Runs in the build's Wine prefix, on the display in
 # DISPLAY, which must be an Xvfb started with -noreset (else a keyboard layout set here is lost
 # whenever the last client disconnects), on which no other test shows a window.
-# Arguments: the case, then the build folder.
+# Arguments: the case, then the build folder; or --list, which prints the cases, one a line: the
+# arms of the case statement below, from which tests/CMakeLists.txt makes a test each.
 set -eu
+[ "${1:-}" != --list ] || { sed -n 's/^\([a-z0-9|-]*\))$/\1/p' "$0" | tr '|' '\n'; exit 0; }
 case_name=$1 build=$2
 # The exe under test: this build's, or the one that HUECODE_EXE_UNDER_TEST names.
 exe=${HUECODE_EXE_UNDER_TEST:-$build/huecode.exe} rects="$build/tests/control_rects.exe"
-. "$(dirname "$0")/../tools/dialog_window.sh"
+support=$(dirname "$0")/support
+. "$support/dialog_window.sh"
 
 # Keys, clicks and a keyboard layout go only to a display that the suite started for them
-# (input_display.sh, or make matrix's own), never to one that happens to be in DISPLAY.
+# (support/input_display.sh, or make matrix's own), never to one that happens to be in DISPLAY.
 if [ -z "${HUECODE_STARTED_DISPLAY:-}" ] || [ "$HUECODE_STARTED_DISPLAY" != "${DISPLAY:-}" ]; then
     echo "real-input: refusing to send keys and clicks to display \"${DISPLAY:-}\", which the suite did not start" >&2
     exit 1
@@ -151,7 +154,7 @@ enter-stays-open)
     xdotool key alt+r
     sleep 0.3
     expect_copy 64 "after Enter, then Alt+R"
-    shown_window_names "$(basename "$exe")" | grep -qx Color || fail "the dialog is gone after Enter"
+    shown_window_names "$(basename "$exe")" | grep -qxF "$DIALOG_CAPTION" || fail "the dialog is gone after Enter"
     ;;
 click-spectrum)
     click "$COLOR_RAINBOW" 30 40

@@ -136,21 +136,4 @@ TEST_F(CompiledTemplate, MatchesTheLayoutFieldByField)
     }
 }
 
-// The exe's path as CMake writes it, turned into the form that Windows documents.
-TEST(WindowsPath, TakesBackslashesForForwardSlashes)
-{
-    const struct {
-        const char *given, *expected;
-    } rows[] = {
-        {"C:/Users/a b/huecode/build/huecode.exe", "C:\\Users\\a b\\huecode\\build\\huecode.exe"},
-        {"Z:/work/main/build/i686/huecode.exe", "Z:\\work\\main\\build\\i686\\huecode.exe"},
-        {"D:\\already\\windows.exe", "D:\\already\\windows.exe"},
-        {"C:/mixed\\slashes/x.exe", "C:\\mixed\\slashes\\x.exe"},
-        {"//server/share/huecode.exe", "\\\\server\\share\\huecode.exe"},
-        {"", ""},
-    };
-    for (const auto &row : rows)
-        EXPECT_EQ(WindowsPath(row.given), row.expected) << row.given;
-}
-
 } // namespace

@@ -1,8 +1,11 @@
 #!/bin/sh
 # The helper scripts' errors, as a newcomer meets them: each case exits 0 when the script failed
 # the way it should and said what to do.
-# Arguments: the case, the source folder, and for run-without-display the build folder.
+# Arguments: the case, the source folder, and for run-without-display the build folder; or --list,
+# which prints the cases, one a line: the arms of the case statement below, from which
+# tests/CMakeLists.txt makes a test each.
 set -eu
+[ "${1:-}" != --list ] || { sed -n 's/^\([a-z0-9|-]*\))$/\1/p' "$0" | tr '|' '\n'; exit 0; }
 case_name=$1 source=$2
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
@@ -176,7 +179,7 @@ release-decide)
     touch "$scratch/dist/huecode-1.0.0-win32.zip" "$scratch/dist/huecode-1.0.0-win64.zip"
     sha=3333333333333333333333333333333333333333
     mkdir "$scratch/bin"
-    ln -s "$source/tests/gh_stand_in.sh" "$scratch/bin/gh"
+    ln -s "$source/tests/support/gh_stand_in.sh" "$scratch/bin/gh"
     release() {
         GH_LOG="$scratch/gh.log" GH_DIST="$scratch/dist" GITHUB_REPOSITORY=owner/huecode GITHUB_SHA=$sha \
             PATH="$scratch/bin:$PATH" sh "$source/tools/release.sh" "$@" >"$scratch/out" 2>"$scratch/err"
@@ -251,7 +254,7 @@ wine-processes)
     # wherever, and none of Wine's own.
     cat >"$scratch/processes" <<'PROCESSES'
 101 Z:\work\build\i686\huecode.exe
-102 build/i686/tests/on_desktop.exe build/i686/tests/dialog_tests.exe --gtest_filter=Dialog.X
+102 build/i686/tests/run_on_desktop.exe build/i686/tests/dialog_tests.exe --gtest_filter=Dialog.X
 103 /work/build/x86_64/tests/control_rects.exe
 104 Z:\work\build\i686\bench\bare_dialog.exe
 105 C:\windows\system32\services.exe
@@ -260,7 +263,7 @@ wine-processes)
 108 /usr/lib/wine/wineserver64 -p30
 109 "C:\windows\system32\winedevice.exe"
 PROCESSES
-    sh "$source/tests/wine_processes.sh" --started-by-tests <"$scratch/processes" | cut -d' ' -f1 | tr '\n' ' ' \
+    sh "$source/tests/support/wine_processes.sh" --started-by-tests <"$scratch/processes" | cut -d' ' -f1 | tr '\n' ' ' \
         >"$scratch/out"
     [ "$(cat "$scratch/out")" = "101 102 103 104 " ] || fail "took these for programs the tests left: $(cat "$scratch/out")"
     ;;

@@ -9,7 +9,7 @@ the GITHUB_* variables, a GITHUB_OUTPUT file per step whose outputs later steps'
 read, and a 64 MB /dev/shm; actions/checkout as a shallow clone (one commit) of this repository's
 HEAD (what is committed, not the work tree); actions/upload-artifact and download-artifact against
 a store of the run's own; any other action named as not run. A stand-in `gh` in /usr/local/bin
-(tests/gh_stand_in.sh) records what a step asks of GitHub and answers as GH_ANSWER says (none,
+(tests/support/gh_stand_in.sh) records what a step asks of GitHub and answers as GH_ANSWER says (none,
 draft, published-same, published-other, error, tag-moved, ...): nothing here reaches GitHub. A job's `needs` run first, each once; a job with no container (Windows) is named as not
 run. After a failure only the steps marked `if: always()`, `!cancelled()` or `failure()` run. It
 prints each step's status and time, and exits with 1 when a step of any entry failed. It needs
@@ -45,7 +45,7 @@ WORKSPACE = "/__w/huecode/huecode"
 RELEASES = {"12": "bookworm", "bookworm": "bookworm", "13": "trixie", "trixie": "trixie", "sid": "sid",
             "unstable": "sid"}
 # The stand-in for the GitHub CLI, which the release rules' own tests use too.
-GH_STAND_IN = os.path.join(ROOT_DIR, "tests", "gh_stand_in.sh")
+GH_STAND_IN = os.path.join(ROOT_DIR, "tests", "support", "gh_stand_in.sh")
 
 
 def say(text):

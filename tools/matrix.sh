@@ -47,7 +47,7 @@ if [ "${MATRIX_INSIDE:-}" ]; then
     wineserver -p30 </dev/null >/dev/null 2>&1
     status=0
     # On a desktop of its own, as under CTest: the tests check that they are on one.
-    HUECODE_DESKTOP=huecode-matrix wine "$build/tests/on_desktop.exe" "$build/tests/dialog_tests.exe" \
+    HUECODE_DESKTOP=huecode-matrix wine "$build/tests/run_on_desktop.exe" "$build/tests/dialog_tests.exe" \
         >"$dir/tests.log" 2>&1 || status=$?
     for case in click-red-type-255 click-spectrum; do
         HUECODE_STARTED_DISPLAY=$DISPLAY sh "$tools/../tests/real_input.sh" "$case" "$build" >>"$dir/tests.log" 2>&1 ||
@@ -64,7 +64,11 @@ case $(file -b "$exe") in
     PE32+*) arch=win64 display=300 ;;
     *) arch=win32 display=200 ;;
 esac
-export WINEARCH=$arch WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEARCH=$arch
+# Wine's settings of every test, its errors kept.
+set -a
+. "$tools/wine.env"
+set +a
 
 # Sets locale, dpi, depth, fonts and dir from one locale:dpi:depth[:fonts].
 parse_configuration() {

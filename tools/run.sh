@@ -4,7 +4,9 @@
 set -eu
 
 build=$(cd "${1:-build/i686}" && pwd)
-export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+set -a
+. "$(dirname "$0")/wine.env"
+set +a
 case $(file -b "$build/huecode.exe") in
     PE32+*) arch=win64 wine_package=wine64 ;;
     *) arch=win32 wine_package=wine32:i386 ;;

@@ -4,12 +4,13 @@
 set -eu
 exe=$1 shot=$2
 
-. "$(dirname "$0")/dialog_window.sh"
+support=$(dirname "$0")/../tests/support
+. "$support/dialog_window.sh"
 
 wine "$exe" </dev/null >/dev/null 2>&1 &
 wine_pid=$!
 why=$(wait_for_dialog "$wine_pid" "$(basename "$exe")") || { echo "screenshot: $why" >&2; exit 1; }
-geometry=$(xwininfo -name Color)
+geometry=$(xwininfo -name "$DIALOG_CAPTION")
 # The readout follows 200 ms after the dialog's first change; give it ample time.
 sleep 2
 x=$(echo "$geometry" | sed -n 's/.*Absolute upper-left X: *//p')

@@ -6,6 +6,7 @@
 
 #include <windows.h>
 #include <vector>
+#include "import_pointer.h"
 
 struct TimerCall {
     HWND window;
@@ -22,15 +23,6 @@ extern std::vector<TimerCall> killTimerCalls;
 // When not 0, SetTimer makes the real timer under this identifier and returns it, whatever the
 // caller asked for, as the platform may for a window that already has one of the asked identifier.
 extern UINT_PTR timerIdentifierGiven;
-
-// The headers declare the platform's functions as imported from a DLL, so every call goes through a
-// pointer that the import library would define; a program that defines it under this name points
-// it at a recorder instead.
-#ifdef _WIN64
-#define IMPORT_POINTER(name, argumentBytes) "__imp_" #name
-#else
-#define IMPORT_POINTER(name, argumentBytes) "__imp__" #name "@" #argumentBytes
-#endif
 
 // Forgets the calls so far and gives back the asked identifiers again.
 void ClearTimerCalls();

@@ -1,5 +1,9 @@
-# Sourced by the scripts that wait for huecode's dialog on an X display.
-# Needs xwininfo (x11-utils).
+# Sourced by the scripts that wait for huecode's dialog on an X display, with support naming this
+# folder. Needs xwininfo (x11-utils).
+
+# The dialog's caption, from the tests' table of facts.
+DIALOG_CAPTION=$(sed -n 's/^const char DIALOG_CAPTION\[\] = "\(.*\)";$/\1/p' "$support/test_facts.h")
+[ -n "$DIALOG_CAPTION" ] || { echo "dialog-window: no DIALOG_CAPTION in $support/test_facts.h" >&2; exit 1; }
 
 # The names of the windows that a program shows on the display, one a line; the argument is the
 # program's file name (huecode.exe). Without a window manager each shown top-level Wine window is
@@ -14,7 +18,7 @@ shown_window_names() {
     done
 }
 
-# Waits until the "Color" dialog of the program is shown, for up to 30 s. It fails at once, naming
+# Waits until the dialog of the program is shown, for up to 30 s. It fails at once, naming
 # what it found, when the process has ended or the program shows a window with another caption,
 # rather than waiting out its time for a dialog that will not come. Prints why it failed, and
 # returns 1. Arguments: the process id, the program's file name.
@@ -26,11 +30,11 @@ wait_for_dialog() {
 $names
 " in
             *"
-Color
+$DIALOG_CAPTION
 "*) return 0 ;;
         esac
         if [ -n "$names" ]; then
-            echo "a window \"$(printf '%s' "$names" | head -n 1)\" is shown, not the \"Color\" dialog"
+            echo "a window \"$(printf '%s' "$names" | head -n 1)\" is shown, not the \"$DIALOG_CAPTION\" dialog"
             return 1
         fi
         if ! kill -0 "$1" 2>/dev/null; then

@@ -1,6 +1,6 @@
 #!/bin/sh
 # Runs a command on an X display and a Wine desktop of its own: a virtual display (Xvfb) of its
-# own for its X keyboard focus, and HUECODE_DESKTOP naming a desktop of its own for on_desktop.exe,
+# own for its X keyboard focus, and HUECODE_DESKTOP naming a desktop of its own for run_on_desktop.exe,
 # since one wineserver serves every test of a build and a desktop has one foreground window.
 # Arguments: the command.
 set -eu

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 #include <vector>
 #include "huecode.h"
-#include "own_desktop.h"
+#include "desktop.h"
 #include "test_facts.h"
 #include "timing.h"
 
@@ -51,7 +51,7 @@ HWND CreateBox(HWND parent, const char *className, int id, DWORD style, int row)
 HookHost::HookHost(const char *decimalClass)
 {
     // A failure of the test that shows the window, which is still shown: a host is not optional.
-    const std::string whyNot = WhyNotOnOwnDesktop();
+    const std::string whyNot = WhyNoWindowsHere();
     if (!whyNot.empty())
         ADD_FAILURE() << whyNot;
     RegisterHostClass();

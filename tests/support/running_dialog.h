@@ -5,6 +5,7 @@
 #include <windows.h>
 #include <psapi.h>
 #include <string>
+#include "desktop.h"
 #include "timing.h"
 
 class RunningDialog {
@@ -50,14 +51,22 @@ private:
     double startMilliseconds = 0;
 };
 
+struct ShownWindows {
+    // The shown "Color" dialog.
+    HWND dialog;
+    // Another window shown where the dialog was looked for.
+    HWND other;
+};
+
+// The "Color" dialog that the process shows, and any other top-level window that it shows; with
+// process 0, that of any process, and only another dialog as the other window, since Wine's own
+// programs show windows too.
+ShownWindows FindShownDialog(DWORD processId);
+
 // The colour dialog as huecode.exe runs it, with the exe's own template, but in this process and
 // with the given hook, which gets `data` as the record's lCustData. ChooseColorA's result, -1 if
 // the exe could not be loaded, or -2 if this process may not show windows (WhyNoWindowsHere).
 int RunDialogHere(LPCCHOOKPROC hook, LPARAM data);
 
-// Why neither a RunningDialog nor RunDialogHere may show a dialog from here (own_desktop.h), or "".
-std::string WhyNoWindowsHere();
-// For a program that runs alone on its display, as the benchmark does: no desktop of its own.
-void AllowSharedDesktop();
 
 #endif

@@ -13,7 +13,7 @@
 #include <vector>
 #include "hook_host.h"
 #include "huecode.h"
-#include "own_desktop.h"
+#include "desktop.h"
 #include "test_facts.h"
 #include "timer_recorder.h"
 #include "timing.h"
@@ -444,9 +444,9 @@ TEST(Dispatch, HandlesOnlyOkAndTimers)
 
 // The host's windows take the focus that these tests check; tests side by side must not take it
 // from each other.
-TEST(Environment, HostIsOnTheTestsOwnDesktop)
+TEST(HookHost, IsOnTheTestsOwnDesktop)
 {
-    ASSERT_EQ(WhyNotOnOwnDesktop(), "");
+    ASSERT_EQ(WhyNoWindowsHere(), "");
     HookHost host;
     EXPECT_TRUE(IsOnDesktop(host.Window(), GetThreadDesktop(GetCurrentThreadId())));
 #ifdef HUECODE_OWN_DESKTOPS
@@ -456,6 +456,21 @@ TEST(Environment, HostIsOnTheTestsOwnDesktop)
     // thread's own (SetFocus, GetFocus), which needs no foreground.
     EXPECT_EQ(GetForegroundWindow(), host.Window());
 #endif
+}
+
+// The timer that the hook asks of SetTimer, as the recorder saw the call.
+TEST(Timer, IsSetOnTheDialogWithItsIdentifierAndDelay)
+{
+    HookHost host;
+    ClearTimerCalls();
+    host.SetText(COLOR_GREEN, "1");
+    host.SetText(COLOR_BLUE, "2");
+    ASSERT_EQ(setTimerCalls.size(), 1u) << "one timer for the burst";
+    const TimerCall &call = setTimerCalls[0];
+    EXPECT_EQ(call.window, host.Window());
+    EXPECT_EQ(call.id, 1000u);
+    EXPECT_EQ(call.elapse, EXPECTED_DELAY_MS);
+    EXPECT_EQ(call.procedure, nullptr) << "the timer message must reach the hook";
 }
 
 } // namespace

@@ -1,17 +1,15 @@
-// What the program hands the platform: the dialog record that WinMain gives ChooseColorA, and the
-// refresh timer that the hook asks of SetTimer. Both calls go through recorders that stand in for
-// the imported functions in this program only (SetTimer's in timer_recorder.cpp), so that what
-// Wine would ignore is seen here too.
+// WinMain: the dialog record that it hands ChooseColorA, and what it returns. The call goes through a
+// recorder that stands in for the imported function in this program only, so that what Wine would
+// ignore is seen here too.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 #include <colordlg.h>
 #include <string>
 #include <vector>
-#include "hook_host.h"
 #include "huecode.h"
 #include "test_facts.h"
-#include "timer_recorder.h"
+#include "import_pointer.h"
 
 namespace {
 
@@ -72,20 +70,6 @@ TEST(Record, WinMainReturnsWhatTheDialogReturned)
         chooseColorResult = result;
         EXPECT_EQ(WinMain(GIVEN_INSTANCE, NULL, const_cast<LPSTR>(""), SW_SHOWDEFAULT), result);
     }
-}
-
-TEST(Timer, IsSetOnTheDialogWithItsIdentifierAndDelay)
-{
-    HookHost host;
-    ClearTimerCalls();
-    host.SetText(COLOR_GREEN, "1");
-    host.SetText(COLOR_BLUE, "2");
-    ASSERT_EQ(setTimerCalls.size(), 1u) << "one timer for the burst";
-    const TimerCall &call = setTimerCalls[0];
-    EXPECT_EQ(call.window, host.Window());
-    EXPECT_EQ(call.id, 1000u);
-    EXPECT_EQ(call.elapse, EXPECTED_DELAY_MS);
-    EXPECT_EQ(call.procedure, nullptr) << "the timer message must reach the hook";
 }
 
 } // namespace

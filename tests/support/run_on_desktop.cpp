@@ -28,7 +28,7 @@ int main()
     const DWORD length = GetEnvironmentVariableA("HUECODE_DESKTOP", desktop, sizeof desktop);
     char *command = CommandAfterOwnName();
     if (length == 0 || length >= sizeof desktop || !*command) {
-        std::fprintf(stderr, "on_desktop: usage: HUECODE_DESKTOP=NAME on_desktop COMMAND...\n");
+        std::fprintf(stderr, "run_on_desktop: usage: HUECODE_DESKTOP=NAME run_on_desktop COMMAND...\n");
         return 2;
     }
     STARTUPINFOA startup = {};
@@ -38,7 +38,7 @@ int main()
     PROCESS_INFORMATION process = {};
     // Handles inherited: the command writes to this program's standard output and error.
     if (!CreateProcessA(NULL, command, NULL, NULL, TRUE, 0, NULL, NULL, &startup, &process)) {
-        std::fprintf(stderr, "on_desktop: cannot start %s: error %lu\n", command, GetLastError());
+        std::fprintf(stderr, "run_on_desktop: cannot start %s: error %lu\n", command, GetLastError());
         return 127;
     }
     WaitForSingleObject(process.hProcess, INFINITE);

@@ -4,32 +4,8 @@
 #include <windows.h>
 #include <cstdio>
 #include <cstdlib>
-
-namespace {
-
-struct Shown {
-    HWND dialog;
-    // A dialog with another caption.
-    HWND other;
-};
-
-// Wine's own programs show windows on the desktop too, but no dialogs.
-BOOL CALLBACK FindShown(HWND window, LPARAM lParam)
-{
-    Shown *shown = reinterpret_cast<Shown *>(lParam);
-    char className[16] = "", caption[16] = "";
-    GetClassNameA(window, className, sizeof className);
-    if (!IsWindowVisible(window) || lstrcmpA(className, "#32770") != 0)
-        return TRUE;
-    GetWindowTextA(window, caption, sizeof caption);
-    if (lstrcmpA(caption, "Color") == 0)
-        shown->dialog = window;
-    else
-        shown->other = window;
-    return shown->dialog ? FALSE : TRUE;
-}
-
-} // namespace
+#include "running_dialog.h"
+#include "test_facts.h"
 
 int main(int argc, char **argv)
 {
@@ -37,9 +13,9 @@ int main(int argc, char **argv)
     // 8.1 and later, Wine 10), it would give this one scaled coordinates, not the screen's pixels
     // that the clicks need.
     SetProcessDPIAware();
-    Shown shown = {};
+    ShownWindows shown = {NULL, NULL};
     for (int tries = 0; !shown.dialog && !shown.other && tries < 100; ++tries) {
-        EnumWindows(FindShown, reinterpret_cast<LPARAM>(&shown));
+        shown = FindShownDialog(0);
         if (!shown.dialog && !shown.other)
             Sleep(100);
     }
@@ -47,8 +23,10 @@ int main(int argc, char **argv)
         char caption[64] = "";
         if (shown.other)
             GetWindowTextA(shown.other, caption, sizeof caption);
-        std::fprintf(stderr, shown.other ? "control_rects: a dialog \"%s\" is shown, not the Color dialog\n"
-                                         : "control_rects: no visible Color dialog%s\n", caption);
+        if (shown.other)
+            std::fprintf(stderr, "control_rects: a dialog \"%s\" is shown, not the %s dialog\n", caption, DIALOG_CAPTION);
+        else
+            std::fprintf(stderr, "control_rects: no visible %s dialog\n", DIALOG_CAPTION);
         return 1;
     }
     for (int i = 1; i < argc; ++i) {

@@ -18,7 +18,7 @@ in_prefix() {
 }
 
 # Of the lines "PID COMMAND LINE" read, those of programs that are not Wine's own: every program
-# that a test starts (huecode.exe, the test programs, on_desktop.exe, control_rects.exe) lives
+# that a test starts (huecode.exe, the test programs, run_on_desktop.exe, control_rects.exe) lives
 # outside C:\windows, and Wine's own services and desktops inside it.
 started_by_tests() {
     grep -v -i -E '^[0-9]+ ("?[a-z]:\\windows\\|[^ ]*/wineserver)' || true

@@ -3,7 +3,7 @@
 
 #include <vector>
 #include "huecode.h"
-#include "own_desktop.h"
+#include "desktop.h"
 #include "test_facts.h"
 #include "windows_path.h"
 
@@ -11,26 +11,25 @@ namespace {
 
 struct Search {
     DWORD processId;
-    HWND dialog;
-    // A shown top-level window of the process that is not the dialog.
-    HWND other;
+    ShownWindows shown;
 };
 
-BOOL CALLBACK FindProcessDialog(HWND window, LPARAM lParam)
+BOOL CALLBACK FindDialog(HWND window, LPARAM lParam)
 {
     Search *search = reinterpret_cast<Search *>(lParam);
     DWORD processId = 0;
     GetWindowThreadProcessId(window, &processId);
-    if (processId != search->processId || !IsWindowVisible(window))
+    if ((search->processId && processId != search->processId) || !IsWindowVisible(window))
         return TRUE;
     char className[16] = "", caption[16] = "";
     GetClassNameA(window, className, sizeof className);
     GetWindowTextA(window, caption, sizeof caption);
-    if (lstrcmpA(className, "#32770") == 0 && lstrcmpA(caption, DIALOG_CAPTION) == 0)
-        search->dialog = window;
-    else
-        search->other = window;
-    return search->dialog ? FALSE : TRUE;
+    const bool isDialog = lstrcmpA(className, "#32770") == 0;
+    if (isDialog && lstrcmpA(caption, DIALOG_CAPTION) == 0)
+        search->shown.dialog = window;
+    else if (isDialog || search->processId)
+        search->shown.other = window;
+    return search->shown.dialog ? FALSE : TRUE;
 }
 
 std::string Describe(HWND window)
@@ -42,18 +41,13 @@ std::string Describe(HWND window)
            DIALOG_CAPTION + "\" dialog";
 }
 
-bool sharedDesktopAllowed;
-
 } // namespace
 
-void AllowSharedDesktop()
+ShownWindows FindShownDialog(DWORD processId)
 {
-    sharedDesktopAllowed = true;
-}
-
-std::string WhyNoWindowsHere()
-{
-    return sharedDesktopAllowed ? "" : WhyNotOnOwnDesktop();
+    Search search = {processId, {NULL, NULL}};
+    EnumWindows(FindDialog, reinterpret_cast<LPARAM>(&search));
+    return search.shown;
 }
 
 RunningDialog::RunningDialog(const std::string &arguments, const char *exeGiven)
@@ -75,14 +69,14 @@ RunningDialog::RunningDialog(const std::string &arguments, const char *exeGiven)
         return;
     }
     // Whatever shows that the dialog will not come ends the wait at once.
-    Search search = {process.dwProcessId, NULL, NULL};
+    ShownWindows shown = {NULL, NULL};
     whyNoDialog = "no dialog was shown within the start time-out";
     while (NowMilliseconds() - start < START_TIMEOUT_MS) {
-        EnumWindows(FindProcessDialog, reinterpret_cast<LPARAM>(&search));
-        if (search.dialog)
+        shown = FindShownDialog(process.dwProcessId);
+        if (shown.dialog)
             break;
-        if (search.other) {
-            whyNoDialog = Describe(search.other);
+        if (shown.other) {
+            whyNoDialog = Describe(shown.other);
             break;
         }
         DWORD status = 0;
@@ -93,7 +87,7 @@ RunningDialog::RunningDialog(const std::string &arguments, const char *exeGiven)
         Sleep(1);
     }
     startMilliseconds = NowMilliseconds() - start;
-    dialog = search.dialog;
+    dialog = shown.dialog;
     if (dialog)
         whyNoDialog.clear();
 }

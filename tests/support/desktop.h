@@ -1,5 +1,5 @@
 // Which Wine desktop a test runs on. Under CTest each test that shows windows runs on a desktop of
-// its own (own_desktop.sh and on_desktop.exe), named in HUECODE_DESKTOP.
+// its own (on_own_desktop.sh and run_on_desktop.exe), named in HUECODE_DESKTOP.
 #ifndef OWN_DESKTOP_H
 #define OWN_DESKTOP_H
 
@@ -26,11 +26,25 @@ inline std::string AskedDesktop()
     return name ? name : "";
 }
 
-// Under Wine the tests that show windows run side by side, so each must be on a desktop of its own:
-// one on the shared desktop would take the foreground and the focus from the others. Why this
-// thread may not show windows, or "" when it may. On Windows they take turns on the one desktop.
-inline std::string WhyNotOnOwnDesktop()
+// For a program that runs alone on its display, as the benchmark does: no desktop of its own.
+inline bool &SharedDesktopAllowed()
 {
+    static bool allowed = false;
+    return allowed;
+}
+
+inline void AllowSharedDesktop()
+{
+    SharedDesktopAllowed() = true;
+}
+
+// May this thread show windows? Why not, or "" when it may. Under Wine the tests that show windows
+// run side by side, so each must be on a desktop of its own: one on the shared desktop would take
+// the foreground and the focus from the others. On Windows they take turns on the one desktop.
+inline std::string WhyNoWindowsHere()
+{
+    if (SharedDesktopAllowed())
+        return "";
 #ifdef HUECODE_OWN_DESKTOPS
     const std::string asked = AskedDesktop();
     if (asked.empty())
