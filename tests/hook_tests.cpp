@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "desktop.h"
 #include "test_facts.h"
 #include "timer_recorder.h"
+#include "template_items.h"
 #include "timing.h"
 
 namespace {
@@ -272,6 +274,36 @@ TEST(Timer, OnlyTheRedGreenAndBlueBoxesArmIt)
     for (int id : READOUT_BOXES)
         host.SetText(id, "zz");
     EXPECT_EQ(setTimerCalls.size(), 0u) << "a change outside Red, Green and Blue armed the timer";
+}
+
+// Of every box and button of the template and every notification that it sends, only a change of
+// Red, Green or Blue arms the refresh, counted as calls of SetTimer. A hook that also armed on the
+// focus coming or going would move the focus into the code box 200 ms after a click or a Tab.
+TEST(Timer, ArmsOnAChangeOfRedGreenOrBlueAlone)
+{
+    const WORD EDIT_CODES[] = {EN_CHANGE, EN_UPDATE, EN_SETFOCUS, EN_KILLFOCUS, EN_MAXTEXT, EN_HSCROLL};
+    const WORD BUTTON_CODES[] = {BN_CLICKED};
+    HookHost host;
+    int rows = 0;
+    for (const TemplateItem &item : TEMPLATE_ITEMS) {
+        if (item.classAtom == STATIC_ATOM)
+            continue;
+        const bool isEdit = item.classAtom == EDIT_ATOM;
+        const bool isDecimal = item.id == COLOR_RED || item.id == COLOR_GREEN || item.id == COLOR_BLUE;
+        const WORD *codes = isEdit ? EDIT_CODES : BUTTON_CODES;
+        const size_t count = isEdit ? std::size(EDIT_CODES) : std::size(BUTTON_CODES);
+        for (size_t i = 0; i < count; ++i) {
+            ClearTimerCalls();
+            host.Call(WM_COMMAND, MAKEWPARAM(item.id, codes[i]));
+            const size_t expected = isDecimal && codes[i] == EN_CHANGE ? 1 : 0;
+            EXPECT_EQ(setTimerCalls.size(), expected) << "control " << item.id << ", notification 0x" << std::hex
+                                                      << codes[i];
+            // Back to idle for the next row.
+            host.Refresh();
+            ++rows;
+        }
+    }
+    EXPECT_EQ(rows, 10 * 6 + 6) << "the template's ten edit boxes and six buttons";
 }
 
 TEST(Timer, ReadsAllThreeBoxesAndRewritesAllFour)
