@@ -15,14 +15,19 @@ set(HUECODE_IN_PREFIX ${CMAKE_COMMAND} -E env ${HUECODE_WINE_ENV})
 set(HUECODE_WINE_RUN ${HUECODE_IN_PREFIX} ${CMAKE_CROSSCOMPILING_EMULATOR})
 
 # The first start of a prefix takes seconds, so it is made once, at build time, and made anew
-# whenever the script that makes it changes.
+# whenever the script that makes it or Wine's version changes: an upgraded Wine would otherwise
+# update the prefix in place at its first start, and its copies with it, through their links.
+execute_process(COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} --version OUTPUT_VARIABLE wine_version
+    OUTPUT_STRIP_TRAILING_WHITESPACE)
+# Written only when it changes, so that an unchanged Wine leaves the prefix as it is.
+file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/wine-version CONTENT "${wine_version}\n")
 set(HUECODE_WINEPREFIX_READY ${HUECODE_WINEPREFIX}/huecode-ready)
 add_custom_command(
     OUTPUT ${HUECODE_WINEPREFIX_READY}
     COMMAND ${CMAKE_COMMAND} -E rm -rf ${HUECODE_WINEPREFIX}
     # Made with no display, which Wine reports as errors.
     COMMAND ${HUECODE_IN_PREFIX} WINEDEBUG=-all sh ${PROJECT_SOURCE_DIR}/tools/prefix.sh
-    DEPENDS ${PROJECT_SOURCE_DIR}/tools/prefix.sh
+    DEPENDS ${PROJECT_SOURCE_DIR}/tools/prefix.sh ${CMAKE_BINARY_DIR}/wine-version
     COMMENT "Preparing the Wine prefix"
     VERBATIM)
 add_custom_target(wineprefix ALL DEPENDS ${HUECODE_WINEPREFIX_READY})
@@ -31,15 +36,15 @@ add_custom_target(wineprefix ALL DEPENDS ${HUECODE_WINEPREFIX_READY})
 set(HUECODE_WINEPREFIXES ${HUECODE_WINEPREFIX})
 
 # A copy of the prefix, wineprefix-<name>, whose tests get a wineserver of their own; the
-# variable HUECODE_IN_<NAME>_PREFIX runs a command in it.
+# variable HUECODE_IN_<NAME>_PREFIX runs a command in it. It shares the prefix's unchanging files
+# (tools/prefix_copy.sh) and is made again whenever the prefix is.
 function(huecode_wineprefix_copy name comment)
     set(copy ${CMAKE_BINARY_DIR}/wineprefix-${name})
     add_custom_command(
         OUTPUT ${copy}/huecode-ready
-        COMMAND ${CMAKE_COMMAND} -E rm -rf ${copy}
-        COMMAND cp -a ${HUECODE_WINEPREFIX} ${copy}
+        COMMAND sh ${PROJECT_SOURCE_DIR}/tools/prefix_copy.sh ${HUECODE_WINEPREFIX} ${copy}
         COMMAND ${CMAKE_COMMAND} -E touch ${copy}/huecode-ready
-        DEPENDS ${HUECODE_WINEPREFIX_READY}
+        DEPENDS ${HUECODE_WINEPREFIX_READY} ${PROJECT_SOURCE_DIR}/tools/prefix_copy.sh
         COMMENT "Copying the Wine prefix ${comment}"
         VERBATIM)
     add_custom_target(wineprefix-${name} ALL DEPENDS ${copy}/huecode-ready)

@@ -1,8 +1,9 @@
 #!/bin/sh
 # Runs the end-to-end tests of one build once per configuration (locale, DPI, colour depth, fonts),
 # the window-message ones and two with real clicks and keys, each configuration in a Wine prefix of
-# its own made under that locale and on a virtual screen of that depth, and prints a table row per
-# configuration with its result and a screenshot of the dialog.
+# its own, run under that locale and on a virtual screen of that depth, and prints a table row per
+# configuration with its result and a screenshot of the dialog. A configuration's prefix is a copy
+# of the build's that shares its unchanging files, with the configuration's DPI and fonts set.
 # Arguments: the build folder, then configurations as locale:dpi:depth[:fonts], where fonts is wine
 # (Wine's own, the default) or system (no Wine fonts: the template's face is a system one); all of
 # them when none.
@@ -100,14 +101,16 @@ prepare_prefix() {
         echo "no glibc locale $locale.UTF-8 (make deps makes it)" >"$dir/result"
         return 1
     fi
+    # Made from the build's prefix, which its key names by when it was made.
     key=$(printf '%s\n' "$locale:$dpi:$depth:$fonts $WINEARCH $(wine --version)" \
-        "$(cat "$tools/prefix.sh")" "$(ls -l /usr/share/wine/fonts 2>/dev/null)" | sha256sum | cut -c1-16)
+        "$(cat "$tools/prefix.sh" "$tools/prefix_copy.sh")" "$(ls -l /usr/share/wine/fonts 2>/dev/null)" \
+        "$(ls -l --time-style=full-iso "$build/wineprefix/huecode-ready" 2>/dev/null)" | sha256sum | cut -c1-16)
     if [ -n "${MATRIX_KEEP_PREFIXES:-}" ] && [ "$(cat "$WINEPREFIX/huecode-key" 2>/dev/null)" = "$key" ]; then
         echo "matrix: the prefix of key $key again" >"$dir/prefix.log"
         return 0
     fi
     rm -rf "$WINEPREFIX"
-    if sh "$tools/prefix.sh" "$dpi" "$fonts" >"$dir/prefix.log" 2>&1 </dev/null; then
+    if sh "$tools/prefix.sh" --from "$build/wineprefix" "$dpi" "$fonts" >"$dir/prefix.log" 2>&1 </dev/null; then
         echo "$key" >"$WINEPREFIX/huecode-key"
         return 0
     fi
@@ -144,32 +147,33 @@ if [ -n "$prefixes_only" ]; then
 fi
 
 # As many rows at once as their prefixes fit in the disk bound and in what is free, and no more
-# than there are cores. A row's prefix grows by about a sixth while its tests run (measured: 590 MB
-# to 643 MB for win32, 1.3 GB to 1.5 GB for win64), so each is taken as the build's own prefix
-# and a quarter more.
-row_kb=$(du -sk "$build/wineprefix" 2>/dev/null | cut -f1)
-[ -n "$row_kb" ] && [ "$row_kb" -gt 0 ] || row_kb=1500000
-row_kb=$((row_kb * 5 / 4))
+# than half the cores: a row is a wineserver, its test programs and an X server, and its timed
+# tests want room. A row's prefix shares the build's unchanging files; its own are its
+# registry and what its tests write (measured: 2 MB after a row's run), so each is taken as 64 MB.
+[ -f "$build/wineprefix/huecode-ready" ] || { echo "matrix: no prefix in $build: build it first (make build)" >&2; exit 1; }
+row_kb=65536
 budget_kb=$((${MATRIX_DISK_MB:-7000} * 1024))
 mkdir -p "$build/matrix"
 free_kb=$(df -Pk "$build/matrix" | awk 'NR == 2 { print $4 }')
 [ "$((free_kb - 1048576))" -ge "$budget_kb" ] || budget_kb=$((free_kb - 1048576))
 jobs=$((budget_kb / row_kb))
-cores=$(nproc 2>/dev/null || echo 2)
-[ "$jobs" -le "$cores" ] || jobs=$cores
+half=$(($(nproc 2>/dev/null || echo 2) / 2))
+[ "$half" -ge 1 ] || half=1
+[ "$jobs" -le "$half" ] || jobs=$half
 if [ "$jobs" -lt 1 ]; then
     echo "matrix: $((free_kb / 1024)) MB free, not enough for one prefix of $((row_kb / 1024)) MB" >&2
     exit 1
 fi
 
-# The matrix folder's largest size while the rows run, sampled each second.
+# The largest size of what the rows add to the disk while they run, sampled each second: the
+# matrix folder less the files that it shares with the build's prefix, which du counts once, there.
 sampling="$build/matrix/sampling" peak_file="$build/matrix/peak-kb"
 touch "$sampling"
 echo 0 >"$peak_file"
 (
     peak=0
     while [ -e "$sampling" ]; do
-        used=$(du -sk "$build/matrix" 2>/dev/null | cut -f1)
+        used=$(du -sk "$build/wineprefix" "$build/matrix" 2>/dev/null | sed -n 2p | cut -f1)
         [ "${used:-0}" -le "$peak" ] || { peak=$used; echo "$peak" >"$peak_file"; }
         sleep 1
     done

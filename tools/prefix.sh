@@ -1,32 +1,50 @@
 #!/bin/sh
-# Makes the Wine prefix named by WINEPREFIX, under the caller's locale, and marks it ready.
-# Arguments, all optional: the DPI, when it is not Wine's default of 96 (or ""); the fonts: wine
-# (Wine's own, the default) or system (none of Wine's fonts: the template's face is a system one,
-# wider than MS Sans Serif); and "desktop"
-# for a prefix shown on a desktop that has a window manager. Without one, as under Xvfb, Wine is
-# told to draw the dialog's frame itself.
+# Makes the Wine prefix named by WINEPREFIX and marks it ready: made anew under the caller's
+# locale, or with --from SOURCE as a copy of the prefix SOURCE, made here with Wine's fonts, the
+# default DPI and no desktop, which shares SOURCE's unchanging files (tools/prefix_copy.sh).
+# Arguments after it, all optional: the DPI, when it is not Wine's default of 96 (or ""); the
+# fonts: wine (Wine's own, the default) or system (none of Wine's fonts: the template's face is a
+# system one, wider than MS Sans Serif); and "desktop" for a prefix shown on a desktop that has a
+# window manager (not with --from). Without one, as under Xvfb, Wine is told to draw the dialog's
+# frame itself.
 set -eu
+source=""
+if [ "${1:-}" = --from ]; then
+    source=$2
+    shift 2
+fi
 dpi=${1:-} fonts=${2:-wine} desktop=${3:-}
 case $fonts in
     wine | system) ;;
     *) echo "prefix: fonts must be wine or system, not $fonts" >&2; exit 2 ;;
 esac
-wineboot -i
-if [ "$fonts" = wine ]; then
-    # Debian's Wine 8 looks for its own fonts in /usr/share/wine/../fonts, one folder above where
-    # fonts-wine puts them, and so finds none: "Helv" then falls back to a wider system face and the
-    # caption's close box, drawn with Marlett, shows a letter. Wine loads what C:\windows\Fonts holds.
-    fonts_dir=/usr/share/wine/fonts
+# Debian's Wine 8 looks for its own fonts in /usr/share/wine/../fonts, one folder above where
+# fonts-wine puts them, and so finds none: "Helv" then falls back to a wider system face and the
+# caption's close box, drawn with Marlett, shows a letter. Wine loads what C:\windows\Fonts holds.
+fonts_dir=/usr/share/wine/fonts
+if [ -n "$source" ]; then
+    [ -f "$source/huecode-ready" ] || { echo "prefix: $source is not a prefix made here" >&2; exit 1; }
+    sh "$(dirname "$0")/prefix_copy.sh" "$source" "$WINEPREFIX"
+    if [ "$fonts" = system ]; then
+        # Unlinked from the copy alone.
+        for font in "$fonts_dir"/*; do
+            rm -f "$WINEPREFIX/drive_c/windows/Fonts/$(basename "$font")"
+        done
+    fi
+else
+    wineboot -i
+fi
+if [ "$fonts" = wine ] && [ -z "$source" ]; then
     [ -d "$fonts_dir" ] || { echo "prefix: no $fonts_dir: install the Debian package fonts-wine" >&2; exit 1; }
     cp "$fonts_dir"/* "$WINEPREFIX/drive_c/windows/Fonts/"
-else
+elif [ "$fonts" = system ]; then
     # What a prefix as Debian 12 makes it shows: Wine 8 finds none of its own fonts, and "Helv",
     # which Wine's registry turns into MS Sans Serif, falls back to DejaVu Sans (measured). Debian
     # 13's Wine 10 finds its own fonts, so the face is named here for both.
     wine reg add "HKLM\\Software\\Microsoft\\Windows NT\\CurrentVersion\\FontSubstitutes" \
         /v Helv /d "DejaVu Sans" /f
 fi
-[ "$desktop" = desktop ] || wine reg add "HKCU\\Software\\Wine\\X11 Driver" /v Managed /d N /f
+[ -n "$source" ] || [ "$desktop" = desktop ] || wine reg add "HKCU\\Software\\Wine\\X11 Driver" /v Managed /d N /f
 if [ -n "$dpi" ]; then
     # Wine 8 takes the DPI from here, not from HKCU\Control Panel\Desktop.
     wine reg add "HKLM\\System\\CurrentControlSet\\Hardware Profiles\\Current\\Software\\Fonts" \
