@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <colordlg.h>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
+#include <string>
 #include <vector>
 #include "initial_state.h"
 #include "running_dialog.h"
@@ -16,19 +18,18 @@ namespace {
 // Long enough for the dialog to act on anything it was sent.
 const DWORD RESPONSE_MS = 1000;
 
-TEST(Dialog, OpensWithTheStartingColourAndItsCodeSelected)
+// Whatever its command line: the dialog opens with the starting colour and its code selected,
+// under its caption.
+TEST(Dialog, OpensTheSameWhateverItsCommandLine)
 {
-    RunningDialog run;
-    ASSERT_NO_FATAL_FAILURE(ExpectInitialState(run));
-    char caption[32] = "";
-    GetWindowTextA(run.Dialog(), caption, sizeof caption);
-    EXPECT_STREQ(caption, DIALOG_CAPTION);
-}
-
-TEST(Dialog, IgnoresItsCommandLine)
-{
-    RunningDialog run("--help /? -x junk \"two words\" 0x123456");
-    ASSERT_NO_FATAL_FAILURE(ExpectInitialState(run));
+    for (const char *arguments : {"", "--help /? -x junk \"two words\" 0x123456"}) {
+        SCOPED_TRACE(std::string("command line \"") + arguments + "\"");
+        RunningDialog run(arguments);
+        ASSERT_NO_FATAL_FAILURE(ExpectInitialState(run));
+        char caption[32] = "";
+        GetWindowTextA(run.Dialog(), caption, sizeof caption);
+        EXPECT_STREQ(caption, DIALOG_CAPTION);
+    }
 }
 
 // From a change sent to the dialog to its code showing, and from the same moment to a bare timer of
@@ -40,52 +41,57 @@ struct RefreshTiming {
 
 RefreshTiming TimeRefresh(const RunningDialog &run, const char *red, const std::string &code)
 {
-    HWND window = CreateWindowExA(0, "STATIC", "", 0, 0, 0, 0, 0, HWND_MESSAGE, NULL, NULL, NULL);
     const double start = NowMilliseconds();
     run.SetText(COLOR_RED, red);
     RefreshTiming timing = {NowMilliseconds() - start, 0, 0};
-    SetTimer(window, 1, EXPECTED_DELAY_MS, NULL);
+    BareTimer bare(EXPECTED_DELAY_MS);
     while ((timing.refresh == 0 || timing.bare == 0) && NowMilliseconds() - start < REFRESH_TIMEOUT_MS) {
-        MSG msg;
-        if (timing.bare == 0 && PeekMessageA(&msg, window, WM_TIMER, WM_TIMER, PM_REMOVE))
-            timing.bare = NowMilliseconds() - start;
+        timing.bare = bare.Poll();
         if (timing.refresh == 0 && run.Text(COLOR_HEX_TRIPLET) == code)
             timing.refresh = NowMilliseconds() - start;
         Sleep(1);
     }
-    KillTimer(window, 1);
-    DestroyWindow(window);
+    // The bare timer was set once the change was sent.
+    if (timing.bare != 0)
+        timing.bare += timing.sent;
     return timing;
 }
 
+// However the exe under test was built: the refresh comes about the delay after the change, no
+// earlier than a timer can, and, of the tries whose change went out at once, at least once within
+// a small margin of a bare timer set in the same moment. Load only ever makes one of them later, so
+// the smallest lead is the program's own.
 TEST(Dialog, ShowsAChangeAboutTheDelayLater)
 {
     RunningDialog run;
     ASSERT_NO_FATAL_FAILURE(ExpectInitialState(run));
-    struct Try {
-        const char *red, *code, *hex;
-    };
-    const Try tries[] = {{"100", "#64c0c0", "64"}, {"101", "#65c0c0", "65"}, {"102", "#66c0c0", "66"}};
-    for (const Try &attempt : tries) {
+    const int TRIES = 5;
+    double smallestLead = 1e9;
+    for (int attempt = 0; attempt < TRIES; ++attempt) {
+        const std::string red = std::to_string(100 + attempt);
+        const std::string hex = CodeOf(static_cast<unsigned>(100 + attempt), 0, 0).substr(1, 2);
+        const std::string code = "#" + hex + "c0c0";
         // Where a person who types into Red has the focus: the refresh must take it from there.
         SendMessageA(run.Dialog(), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(run.Box(COLOR_RED)), TRUE);
         ASSERT_EQ(run.Focus(), run.Box(COLOR_RED));
-        const RefreshTiming timing = TimeRefresh(run, attempt.red, attempt.code);
+        const RefreshTiming timing = TimeRefresh(run, red.c_str(), code);
         ASSERT_NE(timing.refresh, 0) << "code box shows \"" << run.Text(COLOR_HEX_TRIPLET) << "\"";
-        EXPECT_EQ(run.Text(COLOR_RED_HEX), attempt.hex);
+        EXPECT_EQ(run.Text(COLOR_RED_HEX), hex);
         EXPECT_EQ(run.Focus(), run.Box(COLOR_HEX_TRIPLET));
         const DWORD selection = static_cast<DWORD>(SendMessageA(run.Box(COLOR_HEX_TRIPLET), EM_GETSEL, 0, 0));
         EXPECT_EQ(selection, static_cast<DWORD>(MAKELONG(0, 7))) << "the whole code selected";
         EXPECT_GE(timing.refresh, EARLIEST_REFRESH_MS);
-        if (timing.sent > EARLY_TIMER_MARGIN_MS && &attempt != std::end(tries) - 1) {
-            std::printf("dialog: the change took %.0f ms to send; again\n", timing.sent);
+        ASSERT_NE(timing.bare, 0) << "the bare timer never came";
+        if (timing.sent > EARLY_TIMER_MARGIN_MS) {
+            std::printf("dialog: the change took %.0f ms to send; its lead is not counted\n", timing.sent);
             continue;
         }
-        ASSERT_NE(timing.bare, 0) << "the bare timer never came";
-        EXPECT_LE(timing.refresh, timing.bare + RUNNING_REFRESH_LATE_MARGIN_MS)
-            << "a bare timer set in the same moment took " << timing.bare << " ms";
-        return;
+        smallestLead = std::min(smallestLead, timing.refresh - timing.bare);
     }
+    ASSERT_LT(smallestLead, 1e9) << "every change took longer than " << EARLY_TIMER_MARGIN_MS << " ms to send";
+    EXPECT_LE(smallestLead, REFRESH_LATE_MARGIN_MS) << "the refresh came that long after a bare "
+                                                    << EXPECTED_DELAY_MS << " ms timer set with the change";
+    std::printf("dialog: the refresh's smallest lead over a bare timer: %.1f ms\n", smallestLead);
 }
 
 TEST(Dialog, StaysOpenOnEnterAndOk)
@@ -101,30 +107,35 @@ TEST(Dialog, StaysOpenOnEnterAndOk)
     EXPECT_TRUE(IsWindowVisible(run.Dialog()));
 }
 
-TEST(Dialog, EscapeEndsItWithStatusZero)
-{
-    RunningDialog run;
-    ASSERT_NO_FATAL_FAILURE(ExpectInitialState(run));
-    run.PostKey(VK_ESCAPE);
-    EXPECT_EQ(run.WaitForExit(EXIT_TIMEOUT_MS), 0u);
-}
+struct ClosingRow {
+    const char *what;
+    void (*close)(const RunningDialog &run);
+    DWORD status;
+};
 
-// OK from another program, with a notification code other than a click: the dialog takes it, and
-// the shipped start-up ends the process with ChooseColorA's 1.
-TEST(Dialog, OkWithAnotherCodeEndsItWithStatusOne)
-{
-    RunningDialog run;
-    ASSERT_NO_FATAL_FAILURE(ExpectInitialState(run));
-    PostMessageA(run.Dialog(), WM_COMMAND, MAKEWPARAM(IDOK, BN_DOUBLECLICKED), reinterpret_cast<LPARAM>(run.Box(IDOK)));
-    EXPECT_EQ(run.WaitForExit(EXIT_TIMEOUT_MS), 1u);
-}
+// How the dialog is closed, and the exit status that the process ends with: Escape and the close
+// box cancel it (ChooseColorA's 0); OK from another program with a notification code other than a
+// click is taken as OK, and the shipped start-up ends the process with ChooseColorA's 1.
+const ClosingRow CLOSING_ROWS[] = {
+    {"Escape", [](const RunningDialog &run) { run.PostKey(VK_ESCAPE); }, 0},
+    {"the close box", [](const RunningDialog &run) { PostMessageA(run.Dialog(), WM_SYSCOMMAND, SC_CLOSE, 0); }, 0},
+    {"OK with another code than a click",
+     [](const RunningDialog &run) {
+         PostMessageA(run.Dialog(), WM_COMMAND, MAKEWPARAM(IDOK, BN_DOUBLECLICKED),
+                      reinterpret_cast<LPARAM>(run.Box(IDOK)));
+     },
+     1},
+};
 
-TEST(Dialog, CloseBoxEndsItWithStatusZero)
+TEST(Dialog, EndsWithTheStatusOfHowItIsClosed)
 {
-    RunningDialog run;
-    ASSERT_NO_FATAL_FAILURE(ExpectInitialState(run));
-    PostMessageA(run.Dialog(), WM_SYSCOMMAND, SC_CLOSE, 0);
-    EXPECT_EQ(run.WaitForExit(EXIT_TIMEOUT_MS), 0u);
+    for (const ClosingRow &row : CLOSING_ROWS) {
+        SCOPED_TRACE(row.what);
+        RunningDialog run;
+        ASSERT_NO_FATAL_FAILURE(ExpectInitialState(run));
+        row.close(run);
+        EXPECT_EQ(run.WaitForExit(EXIT_TIMEOUT_MS), row.status);
+    }
 }
 
 struct Children {

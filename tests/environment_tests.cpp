@@ -11,6 +11,7 @@
 #include "desktop.h"
 #include "dpi_aware.h"
 #include "running_dialog.h"
+#include "template_items.h"
 
 namespace {
 
@@ -65,6 +66,28 @@ int Height(const RECT &rect)
     return rect.bottom - rect.top;
 }
 
+// The size that the template's dialog units make in pixels at the DPI that the program sees: the
+// base units of the template's font at that DPI, as the dialog manager takes them (the average
+// width of the 52 letters, and the font's height; Win32 documentation: GetDialogBaseUnits and
+// MapDialogRect), applied to the template's width and height.
+SIZE TemplateClientSize(int dpi)
+{
+    HFONT font = CreateFontA(-MulDiv(TEMPLATE_POINT_SIZE, dpi, 72), 0, 0, 0, FW_DONTCARE, FALSE, FALSE, FALSE,
+                             DEFAULT_CHARSET, 0, 0, PROOF_QUALITY, FF_DONTCARE, TEMPLATE_FONT);
+    HDC screen = GetDC(NULL);
+    HGDIOBJ old = SelectObject(screen, font);
+    const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    SIZE extent = {};
+    GetTextExtentPoint32A(screen, letters, 52, &extent);
+    TEXTMETRICA metrics = {};
+    GetTextMetricsA(screen, &metrics);
+    SelectObject(screen, old);
+    ReleaseDC(NULL, screen);
+    DeleteObject(font);
+    const int baseX = (extent.cx / 26 + 1) / 2, baseY = metrics.tmHeight;
+    return {MulDiv(TEMPLATE_WIDTH, baseX, 4), MulDiv(TEMPLATE_HEIGHT, baseY, 8)};
+}
+
 // huecode does not declare itself aware of the DPI. Wine 8, like Windows before 8.1, tells such a
 // program the screen's DPI, and it lays its dialog out larger itself; Wine 10, like Windows 8.1
 // and later, tells it 96 and shows its window scaled (Win32 documentation: "High DPI Desktop
@@ -79,6 +102,12 @@ TEST(Environment, DialogIsShownAtTheDpiAskedFor)
 
     RunningDialog run;
     ASSERT_NE(run.Dialog(), nullptr) << run.WhyNoDialog();
+    // As the program sees it, the dialog is laid out from its template at the DPI that it sees.
+    RECT client = {};
+    GetClientRect(run.Dialog(), &client);
+    const SIZE fromTemplate = TemplateClientSize(seen);
+    EXPECT_EQ(client.right, fromTemplate.cx) << "client width at " << seen << " DPI";
+    EXPECT_EQ(client.bottom, fromTemplate.cy) << "client height at " << seen << " DPI";
     RECT asSeen = {}, onScreen = {};
     GetWindowRect(run.Dialog(), &asSeen);
     {
@@ -89,8 +118,9 @@ TEST(Environment, DialogIsShownAtTheDpiAskedFor)
     // Scaling rounds each edge to a whole pixel.
     EXPECT_NEAR(Width(onScreen), widthExpected, 2) << "seen at " << seen << " DPI as " << Width(asSeen) << " wide";
     EXPECT_NEAR(Height(onScreen), heightExpected, 2) << "seen at " << seen << " DPI as " << Height(asSeen) << " high";
-    std::printf("dpi: asked %d, the program sees %d; dialog %dx%d as it sees it, %dx%d on the screen\n", asked,
-                seen, Width(asSeen), Height(asSeen), Width(onScreen), Height(onScreen));
+    std::printf("dpi: asked %d, the program sees %d; dialog %dx%d as it sees it (client %ldx%ld, the template's "
+                "%ldx%ld), %dx%d on the screen\n", asked, seen, Width(asSeen), Height(asSeen), client.right,
+                client.bottom, fromTemplate.cx, fromTemplate.cy, Width(onScreen), Height(onScreen));
 }
 
 struct SelectedFont {

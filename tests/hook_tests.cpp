@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <iterator>
 #include <random>
 #include <string>
@@ -211,13 +212,27 @@ void ExpectOneTimerSetAndKilled(const HookHost &host)
     EXPECT_EQ(killTimerCalls[0].id, setTimerCalls[0].result) << "killed by the identifier that SetTimer gave";
 }
 
-// That the refresh follows the first change, not the last, is LaterChangesDoNotPostponeIt. A try
-// whose later changes came too late to be part of the burst (a loaded machine's pump overran the
-// half delay) says so and is made again.
-TEST(Timer, BurstOfChangesGivesOneRefreshNoEarlierThanTheDelay)
+// Makes the tries of a test whose own driving can run late on a loaded machine, up to five:
+// attempt(last, overran) makes one and sets overran to how long its own driving ran over (left 0
+// when on time). A try that ran over, not the last, is said and made again; the last stands.
+void TryUntilOnTime(const char *what, const std::function<void(bool last, double &overran)> &attempt)
 {
     const int TRIES = 5;
-    for (int attempt = 1;; ++attempt) {
+    for (int tried = 1; tried <= TRIES; ++tried) {
+        double overran = 0;
+        attempt(tried == TRIES, overran);
+        if (overran <= 0 || ::testing::Test::HasFailure())
+            return;
+        std::printf("%s ran %.0f ms over; again\n", what, overran);
+    }
+}
+
+// That the refresh follows the first change, not the last, is LaterChangesDoNotPostponeIt. A try
+// whose later changes came too late to be part of the burst (a loaded machine's pump overran the
+// half delay) is made again; the last such try fails.
+TEST(Timer, BurstOfChangesGivesOneRefreshNoEarlierThanTheDelay)
+{
+    TryUntilOnTime("timer: the burst", [](bool last, double &overran) {
         HookHost host;
         ClearTimerCalls();
         const double start = NowMilliseconds();
@@ -227,10 +242,10 @@ TEST(Timer, BurstOfChangesGivesOneRefreshNoEarlierThanTheDelay)
         host.SetText(COLOR_BLUE, "30");
         const double burstMilliseconds = NowMilliseconds() - start;
         if (burstMilliseconds >= EARLIEST_REFRESH_MS) {
-            ASSERT_LT(attempt, TRIES) << "the machine is too loaded: " << TRIES << " bursts took longer than "
-                                      << EARLIEST_REFRESH_MS << " ms to make";
-            std::printf("timer: the burst took %.0f ms to make; again\n", burstMilliseconds);
-            continue;
+            overran = burstMilliseconds - EARLIEST_REFRESH_MS;
+            ASSERT_FALSE(last) << "the machine is too loaded: every burst took longer than " << EARLIEST_REFRESH_MS
+                               << " ms to make";
+            return;
         }
         for (int id : READOUT_BOXES)
             EXPECT_EQ(host.Text(id), "") << "box " << id << " is written only by the refresh";
@@ -240,8 +255,7 @@ TEST(Timer, BurstOfChangesGivesOneRefreshNoEarlierThanTheDelay)
         ExpectReadout(host, "0a", "14", "1e");
         ExpectOneTimerSetAndKilled(host);
         EXPECT_EQ(host.refreshes, 1);
-        return;
-    }
+    });
 }
 
 // The platform may give another identifier than the one asked for; the refresh kills that one.
@@ -401,14 +415,39 @@ TEST(Refresh, ComesNoLaterThanABareTimerOfTheDelay)
                                                     << EXPECTED_DELAY_MS << " ms timer set with it";
 }
 
+// The hook's own time for a change, against the same host's handling of it with the hook left out:
+// a hook slow over each change would hold the dialog up, which the soak does not excuse as its own
+// lateness. Each change is the first of a burst, so that it arms the timer. Medians of many, which
+// load on the machine leaves as they are.
+TEST(Refresh, CostsAChangeLittle)
+{
+    HookHost host;
+    const int CHANGES = 21;
+    std::vector<double> withHook, without;
+    for (int change = 0; change < CHANGES; ++change) {
+        for (bool leftOut : {false, true}) {
+            host.hookLeftOut = leftOut;
+            const double start = NowMilliseconds();
+            host.SetText(COLOR_RED, std::to_string(change).c_str());
+            (leftOut ? without : withHook).push_back(NowMilliseconds() - start);
+            host.hookLeftOut = false;
+            host.Refresh();
+        }
+    }
+    std::sort(withHook.begin(), withHook.end());
+    std::sort(without.begin(), without.end());
+    const double cost = withHook[CHANGES / 2] - without[CHANGES / 2];
+    EXPECT_LE(cost, HOOK_CHANGE_COST_MS) << "a change took " << withHook[CHANGES / 2] << " ms with the hook, "
+                                         << without[CHANGES / 2] << " ms without it";
+}
+
 // A change after the timer has fallen due, while its message waits, sets no timer again, and the
 // refresh comes with a bare timer of the same delay, set with it and waiting in the same queue,
 // not one delay later: a stall of this thread delays both alike. A try whose own late change took
 // long to make is made again.
 TEST(Refresh, LaterChangesDoNotPostponeIt)
 {
-    const int TRIES = 5;
-    for (int attempt = 1;; ++attempt) {
+    TryUntilOnTime("refresh: the late change", [](bool last, double &overran) {
         HookHost host;
         ClearTimerCalls();
         host.SetText(COLOR_RED, "1");
@@ -424,15 +463,14 @@ TEST(Refresh, LaterChangesDoNotPostponeIt)
                                            [&](const TimerCall &call) { return call.window == host.Window(); });
         ASSERT_EQ(armed, 1u) << "the late change set the timer again";
         ExpectReadout(host, "01", "00", "03");
-        if (changed - lateChange > EARLY_TIMER_MARGIN_MS && attempt < TRIES) {
-            std::printf("refresh: the late change took %.0f ms to make; again\n", changed - lateChange);
-            continue;
+        if (changed - lateChange > EARLY_TIMER_MARGIN_MS && !last) {
+            overran = changed - lateChange - EARLY_TIMER_MARGIN_MS;
+            return;
         }
         EXPECT_LT(host.lastRefreshMilliseconds - bareTimerTaken, EARLIEST_REFRESH_MS / 2)
             << "the refresh came " << host.lastRefreshMilliseconds - lateChange << " ms after the late change, the bare "
             << "timer " << bareTimerTaken - lateChange << " ms after it";
-        return;
-    }
+    });
 }
 
 // The six number boxes and the code box, and only they, are left without margins.

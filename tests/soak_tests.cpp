@@ -5,12 +5,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <algorithm>
+#include <memory>
 #include <random>
 #include <vector>
 #include "huecode.h"
 #include "initial_state.h"
 #include "running_dialog.h"
 #include "test_facts.h"
+#include "timing.h"
 
 namespace {
 
@@ -24,8 +26,9 @@ const DWORD GAP_MS = 50;
 const SIZE_T MEMORY_GROWTH_LIMIT = 64 * 1024;
 
 // A burst's changes are meant to land within half the delay, and must land before the refresh can
-// come, one delay after the first of them: a burst whose last change landed later than this is
-// this side's lateness, not the program's.
+// come, one delay after the first of them: a burst whose last change landed later than this, less
+// the dialog's own handling of its changes, is this side's lateness. The dialog's handling is the
+// program's, and excuses nothing; the hook's own cost a change is Refresh.CostsAChangeLittle.
 const double BURST_MS = EARLIEST_REFRESH_MS - 30.0;
 // Bursts whose own driving ran late are run again, up to this many in the whole run; more means
 // a machine too loaded to drive the dialog, not a fault of the program.
@@ -53,8 +56,9 @@ TEST(Soak, EveryBurstEndsInOneRefreshAndMemoryStaysFlat)
                           << "\", not a number of bursts";
     unsigned lateBursts = 0;
     SIZE_T baseline = run.Memory().PagefileUsage;
-    const double bare = FastestBareTimerMilliseconds(EXPECTED_DELAY_MS, 3);
-    std::vector<double> refreshMilliseconds;
+    // Each burst's refresh against a bare timer set with its first change and taken in the same
+    // loop: how much later than the platform's own timer the refresh came.
+    std::vector<double> refreshMilliseconds, leads;
 
     for (unsigned burst = 0; burst < bursts; ++burst) {
         if (burst == WARM_UP_BURSTS)
@@ -66,30 +70,46 @@ TEST(Soak, EveryBurstEndsInOneRefreshAndMemoryStaysFlat)
         // One to three changes within half the delay; the first always differs from the box.
         const double first = NowMilliseconds();
         const int changes = 1 + static_cast<int>(random() % 3);
-        double landed = first;
+        double landed = first, handling = 0, bareSet = 0;
+        std::unique_ptr<BareTimer> bare;
         for (int change = 0; change < changes; ++change) {
             const int box = change == 0 ? 0 : static_cast<int>(random() % 3);
             rgb[box] = change == 0 ? (rgb[0] + 1 + random() % 255) % 256 : random() % 256;
             const DWORD pause = random() % 30;
+            const double sent = NowMilliseconds();
             run.SetText(DECIMAL_BOXES[box], std::to_string(rgb[box]).c_str());
             // SetText returns once the dialog has taken the change.
             landed = NowMilliseconds();
+            if (change == 0) {
+                bare.reset(new BareTimer(EXPECTED_DELAY_MS));
+                bareSet = NowMilliseconds() - first;
+            }
+            // What is left of the change's time beyond a bare round trip is the dialog's handling.
+            handling += std::max(0.0, (landed - sent) - run.RoundTripMilliseconds());
             if (change + 1 < changes)
                 Sleep(pause);
         }
 
-        const std::string code = run.WaitForAnyCode(REFRESH_TIMEOUT_MS);
+        const std::string code = run.WaitForAnyCode(REFRESH_TIMEOUT_MS, bare.get());
         const double elapsed = NowMilliseconds() - first;
-        if (landed - first > BURST_MS) {
+        if (landed - first - handling > BURST_MS) {
             // This side was late: a change may have come after the refresh, and armed another.
             ASSERT_LT(++lateBursts, LATE_BURSTS_ALLOWED)
                 << "the machine is too loaded: " << lateBursts << " bursts took longer than " << BURST_MS << " ms";
-            std::printf("soak: burst %u took %.0f ms to make its changes; run again\n", burst, landed - first);
+            std::printf("soak: burst %u took %.0f ms to make its changes, %.0f of them the dialog's; run again\n",
+                        burst, landed - first, handling);
             Sleep(2 * EXPECTED_DELAY_MS);
             --burst;
             continue;
         }
         refreshMilliseconds.push_back(elapsed);
+        double bareTaken = bare->Poll();
+        while (bareTaken == 0 && NowMilliseconds() - first < REFRESH_TIMEOUT_MS) {
+            Sleep(1);
+            bareTaken = bare->Poll();
+        }
+        ASSERT_NE(bareTaken, 0) << "burst " << burst << ": the bare timer never came";
+        leads.push_back(elapsed - (bareSet + bareTaken));
         ASSERT_EQ(code, CodeOf(rgb[0], rgb[1], rgb[2])) << "burst " << burst;
         ASSERT_GE(elapsed, EARLIEST_REFRESH_MS) << "burst " << burst << ": refreshed before the delay";
     }
@@ -99,12 +119,15 @@ TEST(Soak, EveryBurstEndsInOneRefreshAndMemoryStaysFlat)
     EXPECT_EQ(run.Text(COLOR_HEX_TRIPLET), "") << "a timer was left armed after the last refresh";
     // Late by a loaded moment now and then, but not as a rule.
     std::sort(refreshMilliseconds.begin(), refreshMilliseconds.end());
+    std::sort(leads.begin(), leads.end());
     const double median = refreshMilliseconds[refreshMilliseconds.size() / 2];
-    EXPECT_LE(median, bare + RUNNING_REFRESH_LATE_MARGIN_MS) << "a bare timer took " << bare << " ms";
+    const double lead = leads[leads.size() / 2];
+    EXPECT_LE(lead, REFRESH_LATE_MARGIN_MS) << "the median refresh came that long after a bare timer set with its "
+                                            << "burst's first change";
     const SIZE_T final = run.Memory().PagefileUsage;
     EXPECT_LE(final, baseline + MEMORY_GROWTH_LIMIT) << "commit charge grew from " << baseline << " to " << final;
-    std::printf("soak: %u bursts (%u run again), median refresh %.1f ms (bare timer %.1f ms), commit charge "
-                "%lu after warm-up, %lu at the end\n", bursts, lateBursts, median, bare,
+    std::printf("soak: %u bursts (%u run again), median refresh %.1f ms, %.1f ms after a bare timer set with it, "
+                "commit charge %lu after warm-up, %lu at the end\n", bursts, lateBursts, median, lead,
                 static_cast<unsigned long>(baseline), static_cast<unsigned long>(final));
 }
 

@@ -195,8 +195,9 @@ for configuration in "$@"; do
         rows="" running=0
     fi
 done
+# With no rows left, a bare wait would wait for the sampler too, which waits for this.
 # shellcheck disable=SC2086
-wait $rows || true
+[ -z "$rows" ] || wait $rows || true
 rm -f "$sampling"
 wait "$sampler" || true
 peak_kb=$(cat "$peak_file")

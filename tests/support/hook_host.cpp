@@ -135,7 +135,7 @@ LRESULT CALLBACK HookHost::HostProc(HWND window, UINT message, WPARAM wParam, LP
     HookHost *host = reinterpret_cast<HookHost *>(GetWindowLongPtrA(window, GWLP_USERDATA));
     if (message == WM_COMMAND && host->onCommand)
         host->onCommand(LOWORD(wParam), HIWORD(wParam));
-    const UINT_PTR handled = ColorHookProc(window, message, wParam, lParam);
+    const UINT_PTR handled = host->hookLeftOut ? 0 : ColorHookProc(window, message, wParam, lParam);
     // Every timer message that the hook takes is one refresh, whoever sent it; the test's own
     // writes into the readout boxes are not.
     if (message == WM_TIMER && handled) {

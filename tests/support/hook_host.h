@@ -31,6 +31,8 @@ public:
 
     // Seen for each WM_COMMAND before the hook gets it, so a test can act as the dialog would.
     std::function<void(int id, int code)> onCommand;
+    // While set, the host's messages do not reach the hook: the same host's handling without it.
+    bool hookLeftOut = false;
     // Refreshes run so far, counted as the timer messages that the hook took, and when the last
     // one ended, on the clock of NowMilliseconds.
     int refreshes = 0;

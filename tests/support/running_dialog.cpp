@@ -150,13 +150,24 @@ bool RunningDialog::WaitForCode(const std::string &code, DWORD timeoutMillisecon
     return false;
 }
 
-std::string RunningDialog::WaitForAnyCode(DWORD timeoutMilliseconds) const
+std::string RunningDialog::WaitForAnyCode(DWORD timeoutMilliseconds, BareTimer *beside) const
 {
     const DWORD start = GetTickCount();
     std::string code;
-    while ((code = Text(COLOR_HEX_TRIPLET)).empty() && GetTickCount() - start < timeoutMilliseconds)
+    while ((code = Text(COLOR_HEX_TRIPLET)).empty() && GetTickCount() - start < timeoutMilliseconds) {
+        if (beside)
+            beside->Poll();
         Sleep(1);
+    }
     return code;
+}
+
+double RunningDialog::RoundTripMilliseconds() const
+{
+    DWORD_PTR result = 0;
+    const double start = NowMilliseconds();
+    SendMessageTimeoutA(dialog, WM_NULL, 0, 0, SMTO_NORMAL, REFRESH_TIMEOUT_MS, &result);
+    return NowMilliseconds() - start;
 }
 
 DWORD RunningDialog::WaitForExit(DWORD timeoutMilliseconds) const

@@ -32,8 +32,12 @@ public:
     HWND Focus() const;
     // Waits until the code box shows the given text.
     bool WaitForCode(const std::string &code, DWORD timeoutMilliseconds) const;
-    // Waits until the code box, emptied by the caller, shows a code again; that code, or "".
-    std::string WaitForAnyCode(DWORD timeoutMilliseconds) const;
+    // Waits until the code box, emptied by the caller, shows a code again; that code, or "". A bare
+    // timer given is polled in the same loop.
+    std::string WaitForAnyCode(DWORD timeoutMilliseconds, BareTimer *beside = nullptr) const;
+    // The round trip of a message that the dialog does nothing with, in milliseconds: what a message
+    // to it costs here, beyond what the dialog does with it.
+    double RoundTripMilliseconds() const;
     // Waits for the process to end; its exit status, or STILL_ACTIVE on time-out.
     DWORD WaitForExit(DWORD timeoutMilliseconds) const;
     void PostKey(WPARAM key) const;

@@ -34,11 +34,12 @@ const DWORD EXPECTED_DELAY_MS = 200;
 // Wine's timers may fire a few milliseconds early.
 const DWORD EARLY_TIMER_MARGIN_MS = 20;
 const DWORD EARLIEST_REFRESH_MS = EXPECTED_DELAY_MS - EARLY_TIMER_MARGIN_MS;
-// How much later than a bare timer of the same delay, set in the same run, the refresh may come.
-// In-process, the fastest of a few of each: a 250 ms delay in place of 200 shows; load does not.
+// How much later than a bare timer of the same delay, set in the same moment and taken in the same
+// loop, the refresh may come: in-process and through another process alike, the fastest of a few
+// tries or the median of many, so that a 250 ms delay in place of 200 shows and load does not.
 const double REFRESH_LATE_MARGIN_MS = 30;
-// Through another process, one at a time, read by polling: only a gross error shows.
-const double RUNNING_REFRESH_LATE_MARGIN_MS = 150;
+// What the hook itself may add to the handling of one change, beyond the same change without it.
+const double HOOK_CHANGE_COST_MS = 5;
 // Long enough for a second refresh, if one were armed, to show.
 const DWORD QUIET_MS = 3 * EXPECTED_DELAY_MS;
 

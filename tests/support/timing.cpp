@@ -23,13 +23,23 @@ double BareTimerMilliseconds(DWORD delay)
     return taken;
 }
 
-double FastestBareTimerMilliseconds(DWORD delay, int count)
+BareTimer::BareTimer(DWORD delay)
+    : window(CreateWindowExA(0, "STATIC", "", 0, 0, 0, 0, 0, HWND_MESSAGE, NULL, NULL, NULL)),
+      set(NowMilliseconds())
 {
-    double fastest = BareTimerMilliseconds(delay);
-    for (int i = 1; i < count; ++i) {
-        const double taken = BareTimerMilliseconds(delay);
-        if (taken < fastest)
-            fastest = taken;
-    }
-    return fastest;
+    SetTimer(window, 1, delay, NULL);
+}
+
+BareTimer::~BareTimer()
+{
+    KillTimer(window, 1);
+    DestroyWindow(window);
+}
+
+double BareTimer::Poll()
+{
+    MSG msg;
+    if (taken == 0 && PeekMessageA(&msg, window, WM_TIMER, WM_TIMER, PM_REMOVE))
+        taken = NowMilliseconds() - set;
+    return taken;
 }
