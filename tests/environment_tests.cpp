@@ -102,12 +102,17 @@ TEST(Environment, DialogIsShownAtTheDpiAskedFor)
 
     RunningDialog run;
     ASSERT_NE(run.Dialog(), nullptr) << run.WhyNoDialog();
-    // As the program sees it, the dialog is laid out from its template at the DPI that it sees.
+    // As the program sees it, the dialog is laid out from its template and its font at the DPI that
+    // it sees; Wine 10, which tells it 96, makes the dialog's font at the DPI asked for all the same
+    // (measured: 308x394 at 120 DPI, 233x321 at 96), and then the layout is that DPI's.
     RECT client = {};
     GetClientRect(run.Dialog(), &client);
-    const SIZE fromTemplate = TemplateClientSize(seen);
-    EXPECT_EQ(client.right, fromTemplate.cx) << "client width at " << seen << " DPI";
-    EXPECT_EQ(client.bottom, fromTemplate.cy) << "client height at " << seen << " DPI";
+    const SIZE atSeen = TemplateClientSize(seen), atAsked = TemplateClientSize(asked);
+    const bool fromTemplate = (client.right == atSeen.cx && client.bottom == atSeen.cy) ||
+                              (client.right == atAsked.cx && client.bottom == atAsked.cy);
+    EXPECT_TRUE(fromTemplate) << "client " << client.right << "x" << client.bottom << "; the template makes "
+                              << atSeen.cx << "x" << atSeen.cy << " at " << seen << " DPI, " << atAsked.cx << "x"
+                              << atAsked.cy << " at " << asked;
     RECT asSeen = {}, onScreen = {};
     GetWindowRect(run.Dialog(), &asSeen);
     {
@@ -120,7 +125,7 @@ TEST(Environment, DialogIsShownAtTheDpiAskedFor)
     EXPECT_NEAR(Height(onScreen), heightExpected, 2) << "seen at " << seen << " DPI as " << Height(asSeen) << " high";
     std::printf("dpi: asked %d, the program sees %d; dialog %dx%d as it sees it (client %ldx%ld, the template's "
                 "%ldx%ld), %dx%d on the screen\n", asked, seen, Width(asSeen), Height(asSeen), client.right,
-                client.bottom, fromTemplate.cx, fromTemplate.cy, Width(onScreen), Height(onScreen));
+                client.bottom, atSeen.cx, atSeen.cy, Width(onScreen), Height(onScreen));
 }
 
 struct SelectedFont {
