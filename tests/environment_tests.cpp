@@ -103,18 +103,23 @@ TEST(Environment, DialogIsShownAtTheDpiAskedFor)
     RunningDialog run;
     ASSERT_NE(run.Dialog(), nullptr) << run.WhyNoDialog();
     // As the program sees it, the dialog is laid out from its template and its font at the DPI that
-    // it sees; Wine 10, which tells it 96, makes the dialog's font at the DPI asked for all the same
-    // (measured: 308x394 at 120 DPI, 233x321 at 96), and then the layout is that DPI's.
+    // it sees, the client area that the dialog manager grows into the window by AdjustWindowRectEx
+    // for the dialog's styles (Win32 documentation: AdjustWindowRectEx). Wine 10 answers that call
+    // for a program that is not aware of the DPI with the frame at the screen's DPI while it draws
+    // the frame at 96 (measured at 144 DPI: 6x45 against 6x32), so there the client area comes out
+    // taller by the difference; where the two frames are one, it is the template's.
+    const SIZE fromTemplate = TemplateClientSize(seen);
+    RECT frame = {0, 0, fromTemplate.cx, fromTemplate.cy};
+    AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongA(run.Dialog(), GWL_STYLE)), FALSE,
+                       static_cast<DWORD>(GetWindowLongA(run.Dialog(), GWL_EXSTYLE)));
     RECT client = {};
     GetClientRect(run.Dialog(), &client);
-    const SIZE atSeen = TemplateClientSize(seen), atAsked = TemplateClientSize(asked);
-    const bool fromTemplate = (client.right == atSeen.cx && client.bottom == atSeen.cy) ||
-                              (client.right == atAsked.cx && client.bottom == atAsked.cy);
-    EXPECT_TRUE(fromTemplate) << "client " << client.right << "x" << client.bottom << "; the template makes "
-                              << atSeen.cx << "x" << atSeen.cy << " at " << seen << " DPI, " << atAsked.cx << "x"
-                              << atAsked.cy << " at " << asked;
     RECT asSeen = {}, onScreen = {};
     GetWindowRect(run.Dialog(), &asSeen);
+    EXPECT_EQ(Width(asSeen), Width(frame)) << "the template's client area is " << fromTemplate.cx << " wide at " << seen
+                                           << " DPI";
+    EXPECT_EQ(Height(asSeen), Height(frame)) << "the template's client area is " << fromTemplate.cy << " high at "
+                                             << seen << " DPI";
     {
         const DpiAwareThread aware;
         GetWindowRect(run.Dialog(), &onScreen);
@@ -125,7 +130,7 @@ TEST(Environment, DialogIsShownAtTheDpiAskedFor)
     EXPECT_NEAR(Height(onScreen), heightExpected, 2) << "seen at " << seen << " DPI as " << Height(asSeen) << " high";
     std::printf("dpi: asked %d, the program sees %d; dialog %dx%d as it sees it (client %ldx%ld, the template's "
                 "%ldx%ld), %dx%d on the screen\n", asked, seen, Width(asSeen), Height(asSeen), client.right,
-                client.bottom, atSeen.cx, atSeen.cy, Width(onScreen), Height(onScreen));
+                client.bottom, fromTemplate.cx, fromTemplate.cy, Width(onScreen), Height(onScreen));
 }
 
 struct SelectedFont {
