@@ -58,16 +58,19 @@ RefreshTiming TimeRefresh(const RunningDialog &run, const char *red, const std::
 }
 
 // However the exe under test was built: the refresh comes about the delay after the change, no
-// earlier than a timer can, and, of the tries whose change went out at once, at least once within
-// a small margin of a bare timer set in the same moment. Load only ever makes one of them later, so
-// the smallest lead is the program's own.
+// earlier than a timer can, and, of the first five tries whose change went out at once, at least
+// once within a small margin of a bare timer set in the same moment. Load only ever makes one of
+// them later, so the smallest lead is the program's own. A change that was slow to send hides how
+// late its refresh was, so a loaded machine makes more tries, up to a bound that only a machine
+// whose every change is slow reaches.
 TEST(Dialog, ShowsAChangeAboutTheDelayLater)
 {
     RunningDialog run;
     ASSERT_NO_FATAL_FAILURE(ExpectInitialState(run));
-    const int TRIES = 5;
+    const int COUNTED = 5, TRIES = 40;
     double smallestLead = 1e9;
-    for (int attempt = 0; attempt < TRIES; ++attempt) {
+    int counted = 0;
+    for (int attempt = 0; attempt < TRIES && counted < COUNTED; ++attempt) {
         const std::string red = std::to_string(100 + attempt);
         const std::string hex = CodeOf(static_cast<unsigned>(100 + attempt), 0, 0).substr(1, 2);
         const std::string code = "#" + hex + "c0c0";
@@ -87,8 +90,9 @@ TEST(Dialog, ShowsAChangeAboutTheDelayLater)
             continue;
         }
         smallestLead = std::min(smallestLead, timing.refresh - timing.bare);
+        ++counted;
     }
-    ASSERT_LT(smallestLead, 1e9) << "every change took longer than " << EARLY_TIMER_MARGIN_MS << " ms to send";
+    ASSERT_GT(counted, 0) << "all " << TRIES << " changes took longer than " << EARLY_TIMER_MARGIN_MS << " ms to send";
     EXPECT_LE(smallestLead, REFRESH_LATE_MARGIN_MS) << "the refresh came that long after a bare "
                                                     << EXPECTED_DELAY_MS << " ms timer set with the change";
     std::printf("dialog: the refresh's smallest lead over a bare timer: %.1f ms\n", smallestLead);
