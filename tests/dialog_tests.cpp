@@ -58,9 +58,9 @@ RefreshTiming TimeRefresh(const RunningDialog &run, const char *red, const std::
 }
 
 // However the exe under test was built: the refresh comes about the delay after the change, no
-// earlier than a timer can, and, of the first five tries whose change went out at once, at least
-// once within a small margin of a bare timer set in the same moment. Load only ever makes one of
-// them later, so the smallest lead is the program's own. A change that was slow to send hides how
+// earlier than a timer can nor than a bare timer set in the same moment, and, of the first five
+// tries whose change went out at once, at least once within a small margin of that bare timer.
+// Load only ever makes one of them later, so the smallest lead is the program's own. A change that was slow to send hides how
 // late its refresh was, so a loaded machine makes more tries, up to a bound that only a machine
 // whose every change is slow reaches.
 TEST(Dialog, ShowsAChangeAboutTheDelayLater)
@@ -85,11 +85,15 @@ TEST(Dialog, ShowsAChangeAboutTheDelayLater)
         EXPECT_EQ(selection, static_cast<DWORD>(MAKELONG(0, 7))) << "the whole code selected";
         EXPECT_GE(timing.refresh, EARLIEST_REFRESH_MS);
         ASSERT_NE(timing.bare, 0) << "the bare timer never came";
+        // The timer was set while the change was being sent, at most that long before the bare one.
+        const double lead = timing.refresh - timing.bare;
+        EXPECT_GE(lead, -(timing.sent + EARLY_TIMER_MARGIN_MS)) << "the refresh came before a bare "
+                                                               << EXPECTED_DELAY_MS << " ms timer set with the change";
         if (timing.sent > EARLY_TIMER_MARGIN_MS) {
             std::printf("dialog: the change took %.0f ms to send; its lead is not counted\n", timing.sent);
             continue;
         }
-        smallestLead = std::min(smallestLead, timing.refresh - timing.bare);
+        smallestLead = std::min(smallestLead, lead);
         ++counted;
     }
     ASSERT_GT(counted, 0) << "all " << TRIES << " changes took longer than " << EARLY_TIMER_MARGIN_MS << " ms to send";
