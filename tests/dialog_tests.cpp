@@ -34,21 +34,27 @@ TEST(Dialog, OpensTheSameWhateverItsCommandLine)
 
 // From a change sent to the dialog to its code showing, and from the same moment to a bare timer of
 // the delay, set in this thread, being taken: both in the same moment of the machine, so that a
-// loaded machine delays both. Milliseconds, 0 for what did not come in time.
+// loaded machine delays both. Milliseconds, 0 for what did not come in time. The code is read
+// somewhere within a round trip to the dialog, which a loaded machine makes tens of milliseconds
+// long: refresh is the round trip's end, never before the code showed, and seen its middle, the
+// fair match for the bare timer, which is taken at the top of the same loop.
 struct RefreshTiming {
-    double sent, refresh, bare;
+    double sent, refresh, seen, bare;
 };
 
 RefreshTiming TimeRefresh(const RunningDialog &run, const char *red, const std::string &code)
 {
     const double start = NowMilliseconds();
     run.SetText(COLOR_RED, red);
-    RefreshTiming timing = {NowMilliseconds() - start, 0, 0};
+    RefreshTiming timing = {NowMilliseconds() - start, 0, 0, 0};
     BareTimer bare(EXPECTED_DELAY_MS);
     while ((timing.refresh == 0 || timing.bare == 0) && NowMilliseconds() - start < REFRESH_TIMEOUT_MS) {
         timing.bare = bare.Poll();
-        if (timing.refresh == 0 && run.Text(COLOR_HEX_TRIPLET) == code)
+        const double asked = NowMilliseconds() - start;
+        if (timing.refresh == 0 && run.Text(COLOR_HEX_TRIPLET) == code) {
             timing.refresh = NowMilliseconds() - start;
+            timing.seen = (asked + timing.refresh) / 2;
+        }
         Sleep(1);
     }
     // The bare timer was set once the change was sent.
@@ -93,7 +99,7 @@ TEST(Dialog, ShowsAChangeAboutTheDelayLater)
             std::printf("dialog: the change took %.0f ms to send; its lead is not counted\n", timing.sent);
             continue;
         }
-        smallestLead = std::min(smallestLead, lead);
+        smallestLead = std::min(smallestLead, timing.seen - timing.bare);
         ++counted;
     }
     ASSERT_GT(counted, 0) << "all " << TRIES << " changes took longer than " << EARLY_TIMER_MARGIN_MS << " ms to send";
