@@ -82,7 +82,7 @@ compile-as-windows:
 		MAKEFLAGS=--no-print-directory MFLAGS= cmake --build build/$$preset-compile --parallel $(JOBS) && \
 		cmake --preset $$preset -B build/$$preset-exe -DHUECODE_TESTS=OFF >/dev/null && \
 		MAKEFLAGS=--no-print-directory MFLAGS= cmake --build build/$$preset-exe --parallel $(JOBS) --target huecode || exit 1; \
-		compiler=$$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' build/$$preset-exe/CMakeCache.txt); \
+		compiler=$$(LC_ALL=C sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' build/$$preset-exe/CMakeCache.txt); \
 		echo "compile-as-windows: $$preset: $$($$compiler --version | head -n1)"; \
 		wc -c build/$$preset-compile/huecode.exe build/$$preset-exe/huecode.exe | sed '$$d'; \
 	done
@@ -134,7 +134,7 @@ ci-job:
 lint: build lint-deps $(ACTION_VALIDATOR) $(YAML_PARSER)
 	@for preset in $(PRESETS); do \
 		out=$$($(CLANG_TIDY) --quiet -p build/$$preset src/*.cpp 2>&1) || { printf '%s\n' "$$out"; exit 1; }; \
-		printf '%s\n' "$$out" | grep -v -e '^[0-9]* warnings\? generated\.$$' -e '^$$' || true; \
+		printf '%s\n' "$$out" | LC_ALL=C grep -v -e '^[0-9]* warnings\? generated\.$$' -e '^$$' || true; \
 	done
 	@$(CPPCHECK) src
 	@sh tools/validate_workflows.sh $(ACTION_VALIDATOR) .github/workflows/*.yml

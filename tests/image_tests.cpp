@@ -8,6 +8,7 @@
 #include <iterator>
 #include <string>
 #include <vector>
+#include "windows_path.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ class ShippedImage : public testing::Test {
 protected:
     void SetUp() override
     {
-        std::ifstream file(HUECODE_EXE, std::ios::binary);
+        std::ifstream file(WindowsPath(HUECODE_EXE).c_str(), std::ios::binary);
         ASSERT_TRUE(file) << HUECODE_EXE;
         bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
         ASSERT_GE(bytes.size(), sizeof(IMAGE_DOS_HEADER));

@@ -7,7 +7,7 @@
 # Arguments: the case, then the build folder; or --list, which prints the cases, one a line: the
 # arms of the case statement below, from which tests/CMakeLists.txt makes a test each.
 set -eu
-[ "${1:-}" != --list ] || { sed -n 's/^\([a-z0-9|-]*\))$/\1/p' "$0" | tr '|' '\n'; exit 0; }
+[ "${1:-}" != --list ] || { LC_ALL=C sed -n 's/^\([a-z0-9|-]*\))$/\1/p' "$0" | tr '|' '\n'; exit 0; }
 case_name=$1 build=$2
 # The exe under test: this build's, or the one that HUECODE_EXE_UNDER_TEST names.
 exe=${HUECODE_EXE_UNDER_TEST:-$build/huecode.exe} rects="$build/tests/control_rects.exe"

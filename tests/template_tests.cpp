@@ -69,7 +69,7 @@ class CompiledTemplate : public testing::Test {
 protected:
     void SetUp() override
     {
-        module = LoadLibraryExA(WindowsPath(HUECODE_EXE).c_str(), NULL, LOAD_LIBRARY_AS_DATAFILE);
+        module = LoadLibraryExW(WindowsPath(HUECODE_EXE).c_str(), NULL, LOAD_LIBRARY_AS_DATAFILE);
         ASSERT_NE(module, nullptr) << HUECODE_EXE;
     }
     void TearDown() override

@@ -5,7 +5,7 @@
 # which prints the cases, one a line: the arms of the case statement below, from which
 # tests/CMakeLists.txt makes a test each.
 set -eu
-[ "${1:-}" != --list ] || { sed -n 's/^\([a-z0-9|-]*\))$/\1/p' "$0" | tr '|' '\n'; exit 0; }
+[ "${1:-}" != --list ] || { LC_ALL=C sed -n 's/^\([a-z0-9|-]*\))$/\1/p' "$0" | tr '|' '\n'; exit 0; }
 case_name=$1 source=$2
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
@@ -52,7 +52,9 @@ deps-without-root|deps-run-group)
     printf '#!/bin/sh\nexit 0\n' >"$scratch/bin/dpkg"
     printf '#!/bin/sh\necho C; echo POSIX\n' >"$scratch/bin/locale"
     printf '#!/bin/sh\ntouch "%s/apt-get-ran"\nexit 1\n' "$scratch" >"$scratch/bin/apt-get"
-    chmod +x "$scratch/bin"/*
+    # Only the stand-ins made here: chmod follows the links to the system's own grep and sed.
+    chmod +x "$scratch/bin/id" "$scratch/bin/dpkg-query" "$scratch/bin/dpkg" "$scratch/bin/locale" \
+        "$scratch/bin/apt-get"
     groups=""
     [ "$case_name" = deps-without-root ] || groups=run
     # shellcheck disable=SC2086 # no group, or one

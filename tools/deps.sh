@@ -53,7 +53,7 @@ for package in $packages; do
 done
 missing_locales=""
 for name in $locales; do
-    locale -a 2>/dev/null | grep -qix "$name\.utf-\{0,1\}8" || missing_locales="$missing_locales $name"
+    locale -a 2>/dev/null | LC_ALL=C grep -qix "$name\.utf-\{0,1\}8" || missing_locales="$missing_locales $name"
 done
 [ -n "$missing$missing_locales" ] || exit 0
 

@@ -97,14 +97,14 @@ configuration_environment() {
 # things (its key); the log goes to $dir/prefix.log. Fails, with the reason in $dir/result, when
 # there is no prefix.
 prepare_prefix() {
-    if ! locale -a | grep -qix "$locale\.utf-\{0,1\}8"; then
+    if ! locale -a | LC_ALL=C grep -qix "$locale\.utf-\{0,1\}8"; then
         echo "no glibc locale $locale.UTF-8 (make deps makes it)" >"$dir/result"
         return 1
     fi
     # Made from the build's prefix, which its key names by when it was made.
     key=$(printf '%s\n' "$locale:$dpi:$depth:$fonts $WINEARCH $(wine --version)" \
-        "$(cat "$tools/prefix.sh" "$tools/prefix_copy.sh")" "$(ls -l /usr/share/wine/fonts 2>/dev/null)" \
-        "$(ls -l --time-style=full-iso "$build/wineprefix/huecode-ready" 2>/dev/null)" | sha256sum | cut -c1-16)
+        "$(cat "$tools/prefix.sh" "$tools/prefix_copy.sh")" "$(LC_ALL=C ls -l /usr/share/wine/fonts 2>/dev/null)" \
+        "$(LC_ALL=C ls -l --time-style=full-iso "$build/wineprefix/huecode-ready" 2>/dev/null)" | sha256sum | cut -c1-16)
     if [ -n "${MATRIX_KEEP_PREFIXES:-}" ] && [ "$(cat "$WINEPREFIX/huecode-key" 2>/dev/null)" = "$key" ]; then
         echo "matrix: the prefix of key $key again" >"$dir/prefix.log"
         return 0

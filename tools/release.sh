@@ -26,7 +26,7 @@ set -eu
 check_zip() {
     zip=$1
     name=$(basename "$zip" .zip)
-    members=$(unzip -Z1 "$zip" | sort | tr '\n' ' ')
+    members=$(unzip -Z1 "$zip" | LC_ALL=C sort | tr '\n' ' ')
     if [ "$members" != "$name/LICENSE $name/README.txt $name/huecode.exe " ]; then
         echo "release: $zip holds: $members" >&2
         exit 1
@@ -47,9 +47,9 @@ check_zip() {
             *) echo "release: $zip: README.txt lacks \"$phrase\"" >&2; exit 1 ;;
         esac
     done
-    if unzip -p "$zip" "$name/README.txt" | grep -i -w -q -E 'debian|wine|apt|cmake'; then
+    if unzip -p "$zip" "$name/README.txt" | LC_ALL=C grep -i -w -q -E 'debian|wine|apt|cmake'; then
         echo "release: $zip: README.txt speaks of how it is built:" \
-            "$(unzip -p "$zip" "$name/README.txt" | grep -i -w -m1 -E 'debian|wine|apt|cmake' | tr -d '\r')" >&2
+            "$(unzip -p "$zip" "$name/README.txt" | LC_ALL=C grep -i -w -m1 -E 'debian|wine|apt|cmake' | tr -d '\r')" >&2
         exit 1
     fi
 }
@@ -76,7 +76,7 @@ notes() {
     [ -n "$heading" ] || { echo "release: $changelog has no section for $version" >&2; exit 1; }
     # A release's notes are what its users read: the heading gets its date in the commit that the
     # tag names.
-    if ! printf '%s\n' "$heading" | grep -q -E '^## [^ ]+ \([0-9]{4}-[0-9]{2}-[0-9]{2}\)$'; then
+    if ! printf '%s\n' "$heading" | LC_ALL=C grep -q -E '^## [^ ]+ \([0-9]{4}-[0-9]{2}-[0-9]{2}\)$'; then
         echo "release: $changelog: the heading \"$heading\" has no date; give it the release's, as \"## $version ($(date -u +%Y-%m-%d))\"" >&2
         exit 1
     fi

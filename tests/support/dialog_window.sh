@@ -10,11 +10,11 @@ DIALOG_CAPTION=$(sed -n 's/^const char DIALOG_CAPTION\[\] = "\(.*\)";$/\1/p' "$s
 # a child of the root window, named by its caption, of the X class of its program; Wine's own
 # programs show windows too.
 shown_window_names() {
-    xwininfo -root -children 2>/dev/null | grep -F "(\"$1\" " | sed -n 's/^ *\(0x[0-9a-f]*\) ".*/\1/p' |
+    xwininfo -root -children 2>/dev/null | grep -F "(\"$1\" " | LC_ALL=C sed -n 's/^ *\(0x[0-9a-f]*\) ".*/\1/p' |
     while read -r id; do
         info=$(xwininfo -id "$id" 2>/dev/null) || continue
         case $info in *"Map State: IsViewable"*) ;; *) continue ;; esac
-        printf '%s\n' "$info" | sed -n 's/^xwininfo: Window id: 0x[0-9a-f]* "\(.*\)"$/\1/p'
+        printf '%s\n' "$info" | LC_ALL=C sed -n 's/^xwininfo: Window id: 0x[0-9a-f]* "\(.*\)"$/\1/p'
     done
 }
 

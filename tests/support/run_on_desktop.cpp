@@ -1,20 +1,22 @@
 // Runs a command line on the Wine desktop named by HUECODE_DESKTOP and ends with its exit status.
 // A desktop has a foreground window and a keyboard focus of its own, so tests that show windows
 // can run side by side, each on its own; the programs that a test starts inherit its desktop.
+// The command line is taken and handed on wide: its paths may hold letters that the process's
+// code page does not have.
 #include <windows.h>
 #include <cstdio>
 
 namespace {
 
-// The command line after this program's own name, as CreateProcessA takes it.
-char *CommandAfterOwnName()
+// The command line after this program's own name, as CreateProcessW takes it.
+wchar_t *CommandAfterOwnName()
 {
-    char *line = GetCommandLineA();
+    wchar_t *line = GetCommandLineW();
     bool quoted = false;
-    for (; *line && (quoted || (*line != ' ' && *line != '\t')); ++line)
-        if (*line == '"')
+    for (; *line && (quoted || (*line != L' ' && *line != L'\t')); ++line)
+        if (*line == L'"')
             quoted = !quoted;
-    while (*line == ' ' || *line == '\t')
+    while (*line == L' ' || *line == L'\t')
         ++line;
     return line;
 }
@@ -24,21 +26,21 @@ char *CommandAfterOwnName()
 int main()
 {
     // Desktop names are short; a longer one is a mistake of the caller's.
-    char desktop[64] = "";
-    const DWORD length = GetEnvironmentVariableA("HUECODE_DESKTOP", desktop, sizeof desktop);
-    char *command = CommandAfterOwnName();
-    if (length == 0 || length >= sizeof desktop || !*command) {
+    wchar_t desktop[64] = L"";
+    const DWORD length = GetEnvironmentVariableW(L"HUECODE_DESKTOP", desktop, ARRAYSIZE(desktop));
+    wchar_t *command = CommandAfterOwnName();
+    if (length == 0 || length >= ARRAYSIZE(desktop) || !*command) {
         std::fprintf(stderr, "run_on_desktop: usage: HUECODE_DESKTOP=NAME run_on_desktop COMMAND...\n");
         return 2;
     }
-    STARTUPINFOA startup = {};
+    STARTUPINFOW startup = {};
     startup.cb = sizeof startup;
     // Wine makes the desktop when the first process on it starts.
     startup.lpDesktop = desktop;
     PROCESS_INFORMATION process = {};
     // Handles inherited: the command writes to this program's standard output and error.
-    if (!CreateProcessA(NULL, command, NULL, NULL, TRUE, 0, NULL, NULL, &startup, &process)) {
-        std::fprintf(stderr, "run_on_desktop: cannot start %s: error %lu\n", command, GetLastError());
+    if (!CreateProcessW(NULL, command, NULL, NULL, TRUE, 0, NULL, NULL, &startup, &process)) {
+        std::fprintf(stderr, "run_on_desktop: cannot start %ls: error %lu\n", command, GetLastError());
         return 127;
     }
     WaitForSingleObject(process.hProcess, INFINITE);

@@ -55,17 +55,17 @@ RunningDialog::RunningDialog(const std::string &arguments, const char *exeGiven)
     whyNoDialog = WhyNoWindowsHere();
     if (!whyNoDialog.empty())
         return;
-    const std::string exe = WindowsPath(exeGiven);
-    std::string commandLine = "\"" + exe + "\"";
+    const std::wstring exe = WindowsPath(exeGiven);
+    std::wstring commandLine = L"\"" + exe + L"\"";
     if (!arguments.empty())
-        commandLine += " " + arguments;
-    std::vector<char> mutableCommandLine(commandLine.begin(), commandLine.end());
-    mutableCommandLine.push_back('\0');
-    STARTUPINFOA startup = {};
+        commandLine += L" " + WideFromUtf8(arguments);
+    std::vector<wchar_t> mutableCommandLine(commandLine.begin(), commandLine.end());
+    mutableCommandLine.push_back(L'\0');
+    STARTUPINFOW startup = {};
     startup.cb = sizeof startup;
     const double start = NowMilliseconds();
-    if (!CreateProcessA(exe.c_str(), mutableCommandLine.data(), NULL, NULL, FALSE, 0, NULL, NULL, &startup, &process)) {
-        whyNoDialog = "cannot start " + exe + ": error " + std::to_string(GetLastError());
+    if (!CreateProcessW(exe.c_str(), mutableCommandLine.data(), NULL, NULL, FALSE, 0, NULL, NULL, &startup, &process)) {
+        whyNoDialog = std::string("cannot start ") + exeGiven + ": error " + std::to_string(GetLastError());
         return;
     }
     // Whatever shows that the dialog will not come ends the wait at once.
@@ -208,7 +208,7 @@ int RunDialogHere(LPCCHOOKPROC hook, LPARAM data)
 {
     if (!WhyNoWindowsHere().empty())
         return -2;
-    HMODULE exe = LoadLibraryExA(WindowsPath(HUECODE_EXE).c_str(), NULL, LOAD_LIBRARY_AS_DATAFILE);
+    HMODULE exe = LoadLibraryExW(WindowsPath(HUECODE_EXE).c_str(), NULL, LOAD_LIBRARY_AS_DATAFILE);
     if (!exe)
         return -1;
     static COLORREF customColors[16];

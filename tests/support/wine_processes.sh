@@ -21,7 +21,7 @@ in_prefix() {
 # that a test starts (huecode.exe, the test programs, run_on_desktop.exe, control_rects.exe) lives
 # outside C:\windows, and Wine's own services and desktops inside it.
 started_by_tests() {
-    grep -v -i -E '^[0-9]+ ("?[a-z]:\\windows\\|[^ ]*/wineserver)' || true
+    LC_ALL=C grep -v -i -E '^[0-9]+ ("?[a-z]:\\windows\\|[^ ]*/wineserver)' || true
 }
 
 # wine_processes.sh --started-by-tests: the filter alone, on standard input.
