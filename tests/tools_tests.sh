@@ -13,7 +13,7 @@ trap 'rm -rf "$scratch"' EXIT
 # A release zip NAME.zip in folder DIST, as tools/dist.sh lays it out: the exe (the text given),
 # the licence and a readme of CRLF lines that says what check-zip asks for, or the members and
 # readme that a case asks for.
-readme_text='huecode has not yet been run on Windows.\r\n\r\nFirst start\r\n\r\nSmartScreen: More info, Run\r\nanyway. Smart App Control blocks it.\r\n'
+readme_text='A release is published only after its test suite has passed\r\non Windows Server. No person has yet reported running it.\r\n\r\nFirst start\r\n\r\nSmartScreen: More info, Run\r\nanyway. Smart App Control blocks it.\r\n'
 make_zip() {
     dist=$1 name=$2 exe=$3 readme=${4:-README.txt} text=${5:-$readme_text}
     rm -rf "$scratch/stage"
@@ -124,7 +124,8 @@ README.txt|huecode\n\nRun it.\n|README.txt has 3 lines without CRLF
 README.txt|huecode\r\nRun it.\r\n|README.txt lacks "First start"
 README.txt|First start\r\nRun it.\r\n|README.txt lacks "SmartScreen"
 README.txt|First start\r\nSmartScreen: Run anyway.\r\n|README.txt lacks "Smart App Control"
-README.txt|First start\r\nSmartScreen: Run anyway. Smart App Control.\r\n|lacks "has not yet been run on Windows"
+README.txt|First start\r\nSmartScreen: Run anyway. Smart App Control.\r\n|lacks "only after its test suite has passed on Windows Server"
+README.txt|First start\r\nSmartScreen: Run anyway. Smart App Control.\r\nA release is published only after its test suite has passed on Windows Server.\r\n|lacks "No person has yet reported"
 CASES
     # The faults below in a readme that has all it must.
     while IFS='|' read -r text message; do
@@ -160,18 +161,43 @@ release-check-tested)
     grep -q 'README.txt has 1 lines without CRLF' "$scratch/out" || fail "did not say what the readme lacks"
     ;;
 release-same-sums)
-    # The zips made again in the release job against those that the Linux job kept.
+    # The zips made again in the release job against those that the Linux job kept, with their
+    # sums and the versions of the toolchain that made them, as dist.sh leaves them.
     mkdir -p "$scratch/rebuilt" "$scratch/kept"
-    echo "abc  huecode-1.0.0-win32.zip" >"$scratch/rebuilt/SHA256SUMS"
-    cp "$scratch/rebuilt/SHA256SUMS" "$scratch/kept/"
-    sh "$source/tools/release.sh" same-sums "$scratch/rebuilt" "$scratch/kept" >"$scratch/out" 2>&1 ||
-        fail "refused the same sums"
-    echo "def  huecode-1.0.0-win32.zip" >"$scratch/rebuilt/SHA256SUMS"
-    if sh "$source/tools/release.sh" same-sums "$scratch/rebuilt" "$scratch/kept" >"$scratch/out" 2>&1; then
-        fail "took other sums"
-    fi
+    for build in win32 win64; do
+        printf 'zip %s' "$build" >"$scratch/kept/huecode-1.0.0-$build.zip"
+    done
+    (cd "$scratch/kept" && sha256sum -- *.zip >SHA256SUMS)
+    printf 'g++-mingw-w64-i686-win32 12.2.0-14\nzip 3.0-13\n' >"$scratch/kept/toolchain.txt"
+    cp "$scratch/kept/SHA256SUMS" "$scratch/kept/toolchain.txt" "$scratch/rebuilt/"
+    same_sums() {
+        sh "$source/tools/release.sh" same-sums "$scratch/rebuilt" "$scratch/kept" >"$scratch/out" 2>&1
+    }
+    same_sums || fail "refused the same sums"
+    # Another toolchain here, and other bytes.
+    sed -i 's/^zip .*/zip 3.0-13+deb12u1/' "$scratch/rebuilt/toolchain.txt"
+    sed -i '1s/^[0-9a-f]*/def/' "$scratch/rebuilt/SHA256SUMS"
+    ! same_sums || fail "took other sums"
     grep -q 'differ from those that were tested' "$scratch/out" || fail "did not say that they differ"
-    grep -q 'def  huecode-1.0.0-win32.zip' "$scratch/out" || fail "did not show the differing line"
+    grep -q '^release:   > def  huecode-1.0.0-win32.zip' "$scratch/out" || fail "did not show the differing line"
+    grep -qx 'release:   zip 3.0-13 -> 3.0-13+deb12u1' "$scratch/out" || fail "did not name the package that changed"
+    ! grep -q 'g++-mingw' "$scratch/out" || fail "named a package that did not change"
+    cp "$scratch/kept/SHA256SUMS" "$scratch/kept/toolchain.txt" "$scratch/rebuilt/"
+    # The kept zips themselves against the kept sums, whatever the rebuilt ones say: a zip changed
+    # after its sums were written, one that they do not list, one that they list and is missing.
+    printf ' ' >>"$scratch/kept/huecode-1.0.0-win64.zip"
+    ! same_sums || fail "took a kept zip changed after its sums"
+    grep -q 'not those that its SHA256SUMS lists' "$scratch/out" || fail "did not say that a kept zip changed"
+    grep -q 'huecode-1.0.0-win64.zip: FAILED' "$scratch/out" || fail "did not name the changed zip"
+    printf 'zip win64' >"$scratch/kept/huecode-1.0.0-win64.zip"
+    same_sums || fail "refused the kept zips once whole again"
+    touch "$scratch/kept/huecode-1.0.0-extra.zip"
+    ! same_sums || fail "took a kept zip that the sums do not list"
+    grep -q 'but .*kept holds huecode-1.0.0-extra.zip huecode-1.0.0-win32.zip' "$scratch/out" ||
+        fail "did not say which zips are there"
+    rm "$scratch/kept/huecode-1.0.0-extra.zip" "$scratch/kept/huecode-1.0.0-win32.zip"
+    ! same_sums || fail "took kept sums without their zip"
+    grep -q 'lists huecode-1.0.0-win32.zip huecode-1.0.0-win64.zip' "$scratch/out" || fail "did not say what the sums list"
     ;;
 release-decide)
     # The GitHub CLI stand-in that make ci-job uses, answering as each row's GitHub would. Each row:
@@ -198,39 +224,50 @@ release-decide)
             [ "$(grep -c -v '^release: ' "$scratch/out" || true)" = 0 ] || fail "$answer: printed a decision while failing"
         fi
         [ -z "$message" ] || grep -q "$message" "$scratch/err" || fail "$answer: did not say \"$message\""
-        ! grep -q 'release \(create\|upload\|edit\)' "$scratch/gh.log" || fail "$answer: decide changed the release"
+        ! grep -q 'release \(create\|upload\|edit\|delete\)' "$scratch/gh.log" || fail "$answer: decide changed the release"
+        # An immutable release's tag is gone for good once the release is deleted.
+        case $answer in
+            published-*) ! grep -qi 'delete' "$scratch/err" || fail "$answer: advised deleting a published release" ;;
+        esac
     done <<'CASES'
 none|create||0
 draft|finish|a draft release of v1.0.0, left by a cancelled run of this commit|0
+draft-crlf|finish|a draft release of v1.0.0, left by a cancelled run of this commit|0
 draft-other||a draft release of v1.0.0 is there, not made from 3333333333333333333333333333333333333333|1
 published-same|done|already published with these same files; nothing to do|0
-published-partial||published without huecode-1.0.0-win32.zip huecode-1.0.0-win64.zip|1
+published-partial||published without huecode-1.0.0-win32.zip huecode-1.0.0-win64.zip.*|1
 published-other||already published with other files|1
+published-assets-error||gh release view v1.0.0 --json assets failed, saying: HTTP 502: Bad Gateway|1
+published-download-error||gh release download v1.0.0 failed, saying: HTTP 502: Bad Gateway|1
 error||gh release view v1.0.0 failed, saying: HTTP 502: Bad Gateway|1
 tag-moved||the tag v1.0.0 names commit 2222222222222222222222222222222222222222 on GitHub, not 3333|1
 CASES
-    # What publish does with each decision; the notes end with the commit, for a later decide.
+    # The steps after decide, each one call: a draft with no files (gh release create with files
+    # publishes and, on a failure that it sees, deletes), the files onto it, then the publishing.
     printf 'Notes.\n' >"$scratch/notes.md"
-    rm -f "$scratch/gh.log"
-    release publish v1.0.0 "$scratch/notes.md" "$scratch/dist" create || fail "did not create the release"
-    grep -q '^gh release create v1.0.0 .*--verify-tag' "$scratch/gh.log" || fail "did not create the release of the tag"
-    rm -f "$scratch/gh.log"
-    release publish v1.0.0 "$scratch/notes.md" "$scratch/dist" finish || fail "did not finish the draft"
-    grep -q '^gh release upload v1.0.0 .*--clobber .*huecode-1.0.0-win64.zip .*SHA256SUMS' "$scratch/gh.log" ||
-        fail "did not upload the files to the draft"
-    grep -q '^gh release edit v1.0.0 .*--draft=false' "$scratch/gh.log" || fail "did not publish the draft"
-    if release publish v1.0.0 "$scratch/notes.md" "$scratch/dist" done; then
-        fail "took done for something to publish"
-    fi
-    # The notes that publish hands on end with the line by which decide knows a draft's commit.
-    # A stand-in of its own, in place of the link to the shared one.
+    while IFS='|' read -r step argument expected; do
+        rm -f "$scratch/gh.log"
+        release "$step" v1.0.0 "$argument" || fail "$step failed"
+        [ "$(wc -l <"$scratch/gh.log")" -eq 1 ] || fail "$step made other calls: $(cat "$scratch/gh.log")"
+        grep -q "^gh $expected" "$scratch/gh.log" || fail "$step did not call gh $expected: $(cat "$scratch/gh.log")"
+        ! grep -q 'release create.*\.zip' "$scratch/gh.log" || fail "$step created the release with its files"
+    done <<CASES
+draft|$scratch/notes.md|release create v1.0.0 .*--draft --verify-tag
+upload|$scratch/dist|release upload v1.0.0 .*--clobber .*huecode-1.0.0-win64.zip .*SHA256SUMS\$
+publish|$scratch/notes.md|release edit v1.0.0 .*--draft=false
+CASES
+    # The notes of the draft and of the published release end with the line by which decide knows
+    # a draft's commit. A stand-in of its own, in place of the link to the shared one.
     rm "$scratch/bin/gh"
     printf '#!/bin/sh\nwhile [ "$1" != --notes-file ]; do shift; done; cp "$2" "%s/published-notes"\n' "$scratch" \
         >"$scratch/bin/gh"
     chmod +x "$scratch/bin/gh"
-    release publish v1.0.0 "$scratch/notes.md" "$scratch/dist" create || fail "did not create the release"
-    [ "$(tail -n1 "$scratch/published-notes")" = "Built and tested from commit $sha." ] ||
-        fail "the notes do not end with the commit: $(tail -n1 "$scratch/published-notes")"
+    for step in draft publish; do
+        rm -f "$scratch/published-notes"
+        release "$step" v1.0.0 "$scratch/notes.md" || fail "$step failed"
+        [ "$(tail -n1 "$scratch/published-notes")" = "Built and tested from commit $sha." ] ||
+            fail "$step: the notes do not end with the commit: $(tail -n1 "$scratch/published-notes")"
+    done
     ;;
 dist-history)
     # The zips take the last commit's time: a checkout whose history git cannot read fails, saying

@@ -18,6 +18,11 @@ else
     echo "dist: no git history here: the zips' members take the time 1980-01-01 00:00 UTC" >&2
 fi
 export TZ=UTC LC_ALL=C
+# What makes the zips' bytes: the cross compilers and linkers, the Windows headers and import
+# libraries, the build tool and zip.
+TOOLCHAIN_PACKAGES="binutils-mingw-w64-i686 binutils-mingw-w64-x86-64 gcc-mingw-w64-base
+    gcc-mingw-w64-i686-win32 gcc-mingw-w64-x86-64-win32 g++-mingw-w64-i686-win32
+    g++-mingw-w64-x86-64-win32 mingw-w64-common mingw-w64-i686-dev mingw-w64-x86-64-dev cmake zip"
 
 rm -rf dist
 mkdir -p dist/stage
@@ -35,4 +40,11 @@ for preset in i686 x86_64; do
 done
 rm -rf dist/stage
 (cd dist && sha256sum -- *.zip > SHA256SUMS)
+# The versions of the packages that made the zips, beside them: a zip made again elsewhere with
+# other bytes then says which package changed (release.sh same-sums). Off Debian, none is known.
+if command -v dpkg-query >/dev/null 2>&1; then
+    # shellcheck disable=SC2086 # one package a word
+    dpkg-query -W -f '${db:Status-Status} ${binary:Package} ${Version}\n' $TOOLCHAIN_PACKAGES 2>/dev/null |
+        sed -n 's/^installed //p' | sort >dist/toolchain.txt || true
+fi
 cat dist/SHA256SUMS

@@ -1,14 +1,17 @@
 #!/bin/sh
 # The release job's own steps, so that they can be tried here. Subcommands:
-#   same-sums REBUILT KEPT     REBUILT/SHA256SUMS (the zips made again here) is KEPT/SHA256SUMS
-#                              (those of the Debian 12 entry that tested them): two runners, one result
+#   same-sums REBUILT KEPT     KEPT's zips are the ones its SHA256SUMS lists, no more and no fewer,
+#                              and REBUILT/SHA256SUMS (the zips made again here) is KEPT/SHA256SUMS
+#                              (those of the Debian 12 entry that tested them): two runners, one
+#                              result; where they differ, the packages of the toolchain that differ
+#                              between the two (toolchain.txt beside each SHA256SUMS) are named
 #   check-tested DIST TESTED   the exes in DIST's zips are the same bytes as TESTED/i686/huecode.exe
 #                              and TESTED/x86_64/huecode.exe, which the Linux job tested, and each
 #                              zip holds what check-zip asks
 #   check-zip ZIP              the zip holds its folder's LICENSE, README.txt and huecode.exe and
 #                              nothing else, and README.txt is the user's: CRLF lines, the first
-#                              start and that it has not run on Windows, no word of how the
-#                              program is built
+#                              start, where its tests ran on Windows and that no person has yet
+#                              reported running it there, no word of how the program is built
 #   notes CHANGELOG VERSION    prints the changelog's section of that version, its heading left out;
 #                              fails for a heading without its date, "## 1.0.0 (2026-12-20)"
 #   decide TAG DIST            what publish is to do with the GitHub CLI, printed as one word on
@@ -17,10 +20,15 @@
 #                              DIST's files), done (published with DIST's very files). It fails,
 #                              saying why, when the tag on GitHub names another commit than
 #                              GITHUB_SHA, for a draft of another commit, for a published release
-#                              with other files or missing some, and for any answer of the CLI
-#                              but "release not found"
-#   publish TAG NOTES DIST ACTION   carries out what decide said: create or finish; the release's
-#                              notes end with the commit that was built and tested
+#                              with other files or missing some, and for any failure of the CLI
+#                              but "release not found", in the CLI's own words
+# Then, each a step of its own, so that a run that fails half-way leaves a draft that a re-run
+# finishes (decide says finish) and nothing is ever deleted:
+#   draft TAG NOTES            for create: a draft release of TAG with no files, whose notes end
+#                              with the commit that was built and tested
+#   upload TAG DIST            DIST's zips and SHA256SUMS onto the draft, replacing any of a
+#                              failed upload
+#   publish TAG NOTES          publishes the draft, its notes again ending with the commit
 set -eu
 
 check_zip() {
@@ -41,7 +49,8 @@ check_zip() {
     # that it has not yet run on Windows: a later edit must not drop them. Lines are joined, so that
     # a phrase may wrap.
     text=$(unzip -p "$zip" "$name/README.txt" | tr -d '\r' | tr '\n' ' ')
-    for phrase in 'First start' 'SmartScreen' 'Run anyway' 'Smart App Control' 'has not yet been run on Windows'; do
+    for phrase in 'First start' 'SmartScreen' 'Run anyway' 'Smart App Control' \
+        'only after its test suite has passed on Windows Server' 'No person has yet reported'; do
         case $text in
             *"$phrase"*) ;;
             *) echo "release: $zip: README.txt lacks \"$phrase\"" >&2; exit 1 ;;
@@ -88,11 +97,50 @@ notes() {
     printf '%s\n' "$text"
 }
 
+# The zips in DIR are the ones that its SHA256SUMS lists, byte for byte, and no others.
+sums_hold() {
+    dir=$1
+    [ -f "$dir/SHA256SUMS" ] || { echo "release: $dir has no SHA256SUMS" >&2; exit 1; }
+    listed=$(sed 's/^[0-9a-f]* [ *]//' "$dir/SHA256SUMS" | LC_ALL=C sort | tr '\n' ' ')
+    held=$( (cd "$dir" && ls -- *.zip 2>/dev/null) | LC_ALL=C sort | tr '\n' ' ')
+    if [ "$listed" != "$held" ]; then
+        echo "release: $dir/SHA256SUMS lists ${listed:-no zip}, but $dir holds ${held:-no zip}" >&2
+        exit 1
+    fi
+    if ! checked=$(cd "$dir" && LC_ALL=C sha256sum --check --strict --quiet SHA256SUMS 2>&1); then
+        echo "release: the zips in $dir are not those that its SHA256SUMS lists:" >&2
+        printf '%s\n' "$checked" | sed 's/^/release:   /' >&2
+        exit 1
+    fi
+}
+
+# The packages of the toolchain that differ between two toolchain.txt files, as
+# "NAME VERSION-THERE -> VERSION-HERE", one a line.
+toolchain_changes() {
+    there=$1 here=$2
+    LC_ALL=C awk 'FNR == NR { kept[$1] = $2; next }
+        { seen[$1] = 1; if (kept[$1] != $2) print $1 " " (($1 in kept) ? kept[$1] : "(none)") " -> " $2 }
+        END { for (name in kept) if (!(name in seen)) print name " " kept[name] " -> (none)" }' \
+        "$there" "$here" | LC_ALL=C sort
+}
+
 same_sums() {
     rebuilt=$1 kept=$2
+    sums_hold "$kept"
     if ! cmp -s "$rebuilt/SHA256SUMS" "$kept/SHA256SUMS"; then
         echo "release: the zips made again here differ from those that were tested:" >&2
         diff "$kept/SHA256SUMS" "$rebuilt/SHA256SUMS" | sed 's/^/release:   /' >&2 || true
+        if [ -f "$kept/toolchain.txt" ] && [ -f "$rebuilt/toolchain.txt" ]; then
+            changes=$(toolchain_changes "$kept/toolchain.txt" "$rebuilt/toolchain.txt")
+            if [ -n "$changes" ]; then
+                echo "release: the toolchain here is not the one that made the tested zips (kept -> here):" >&2
+                printf '%s\n' "$changes" | sed 's/^/release:   /' >&2
+            else
+                echo "release: the toolchain's packages are the same versions on both" >&2
+            fi
+        else
+            echo "release: no toolchain.txt beside both SHA256SUMS, so which package changed is not known" >&2
+        fi
         exit 1
     fi
     echo "release: the zips made again here are those that were tested"
@@ -147,49 +195,72 @@ decide() {
     if [ "$(head -n1 "$answers/view")" = true ]; then
         # A draft of this very commit is what a cancelled run leaves; one of another commit is a
         # published release whose tag was deleted, and stays as it is.
-        if ! grep -q -x -F "$(built_from "$sha")" "$answers/view"; then
-            echo "release: a draft release of $tag is there, not made from $sha: it is left as it is. Delete it to publish anew." >&2
+        # Line by line whatever the line ends: notes edited in the browser may come back with CRLF.
+        if ! tr -d '\r' <"$answers/view" | grep -q -x -F "$(built_from "$sha")"; then
+            echo "release: a draft release of $tag is there, not made from $sha: it is left as it is." >&2
+            echo "release: a draft was never published; if it is not wanted, delete the draft on the Releases page, then run this job again" >&2
             exit 1
         fi
         echo "release: a draft release of $tag, left by a cancelled run of this commit, is there: it is finished with these files" >&2
         echo finish
         return 0
     fi
-    # A re-run: the zips are reproducible, so the same commit gives the same files.
-    gh release view "$tag" --repo "$repo" --json assets --jq '.assets[].name' | LC_ALL=C sort >"$answers/names"
-    missing=$(release_files "$dist" | LC_ALL=C comm -23 - "$answers/names" | tr '\n' ' ')
-    if [ -n "$missing" ]; then
-        echo "release: $tag is published without ${missing% }; a published release is not changed. Delete it to publish anew." >&2
+    # A re-run: the zips are reproducible, so the same commit gives the same files. Each answer is
+    # checked apart: a pipeline's status would be its last command's.
+    if ! gh release view "$tag" --repo "$repo" --json assets --jq '.assets[].name' >"$answers/assets" 2>"$answers/error"; then
+        echo "release: gh release view $tag --json assets failed, saying: $(tr '\n' ' ' <"$answers/error")" >&2
         exit 1
     fi
-    gh release download "$tag" --repo "$repo" --pattern SHA256SUMS --dir "$answers"
+    LC_ALL=C sort "$answers/assets" >"$answers/names"
+    missing=$(release_files "$dist" | LC_ALL=C comm -23 - "$answers/names" | tr '\n' ' ')
+    if [ -n "$missing" ]; then
+        echo "release: $tag is published without ${missing% }. A published release is not changed, and GitHub keeps" >&2
+        echo "release: an immutable release's files and tag for good: publish the next version, with a tag of its own" >&2
+        exit 1
+    fi
+    if ! gh release download "$tag" --repo "$repo" --pattern SHA256SUMS --dir "$answers" 2>"$answers/error"; then
+        echo "release: gh release download $tag failed, saying: $(tr '\n' ' ' <"$answers/error")" >&2
+        exit 1
+    fi
     if ! cmp -s "$answers/SHA256SUMS" "$dist/SHA256SUMS"; then
-        echo "release: $tag is already published with other files (its SHA256SUMS differs from" >&2
-        echo "release: this build's); a published release is not replaced. Delete it first to publish anew." >&2
+        echo "release: $tag is already published with other files (its SHA256SUMS differs from this build's)." >&2
+        echo "release: A published release is not replaced, and GitHub keeps an immutable release's files and tag" >&2
+        echo "release: for good: publish the next version, with a tag of its own" >&2
         exit 1
     fi
     echo "release: $tag is already published with these same files; nothing to do" >&2
     echo done
 }
 
-publish() {
-    tag=$1 notes_file=$2 dist=$3 action=$4
-    repo=${GITHUB_REPOSITORY:?} sha=${GITHUB_SHA:?}
+# The release's notes, ending with the commit, into a file of its own; its name is printed.
+notes_with_commit() {
+    notes_file=$1
     notes=$(mktemp)
+    { cat "$notes_file"; echo; built_from "${GITHUB_SHA:?}"; } >"$notes"
+    echo "$notes"
+}
+
+# A draft with no files: gh release create with files publishes the release itself once they are
+# up, and deletes it when it takes that for failed, which would burn an immutable release's tag.
+draft() {
+    tag=$1
+    repo=${GITHUB_REPOSITORY:?}
+    notes=$(notes_with_commit "$2")
     trap 'rm -f "$notes"' EXIT
-    { cat "$notes_file"; echo; built_from "$sha"; } >"$notes"
-    notes_file=$notes
-    case $action in
-        create)
-            gh release create "$tag" --repo "$repo" --verify-tag --title "huecode $tag" \
-                --notes-file "$notes_file" "$dist"/*.zip "$dist/SHA256SUMS" ;;
-        finish)
-            gh release upload "$tag" --repo "$repo" --clobber "$dist"/*.zip "$dist/SHA256SUMS"
-            gh release edit "$tag" --repo "$repo" --title "huecode $tag" --notes-file "$notes_file" --draft=false ;;
-        *)
-            echo "release: publish takes create or finish, as decide says, not \"$action\"" >&2
-            exit 2 ;;
-    esac
+    gh release create "$tag" --repo "$repo" --draft --verify-tag --title "huecode $tag" --notes-file "$notes"
+}
+
+upload() {
+    tag=$1 dist=$2
+    gh release upload "$tag" --repo "${GITHUB_REPOSITORY:?}" --clobber "$dist"/*.zip "$dist/SHA256SUMS"
+}
+
+publish() {
+    tag=$1
+    repo=${GITHUB_REPOSITORY:?}
+    notes=$(notes_with_commit "$2")
+    trap 'rm -f "$notes"' EXIT
+    gh release edit "$tag" --repo "$repo" --title "huecode $tag" --notes-file "$notes" --draft=false
 }
 
 command=${1:-}
@@ -200,6 +271,8 @@ case $command in
     notes) [ $# -eq 2 ] || { echo "release: usage: notes CHANGELOG VERSION" >&2; exit 2; }; notes "$@" ;;
     same-sums) [ $# -eq 2 ] || { echo "release: usage: same-sums REBUILT KEPT" >&2; exit 2; }; same_sums "$@" ;;
     decide) [ $# -eq 2 ] || { echo "release: usage: decide TAG DIST" >&2; exit 2; }; decide "$@" ;;
-    publish) [ $# -eq 4 ] || { echo "release: usage: publish TAG NOTES DIST ACTION" >&2; exit 2; }; publish "$@" ;;
-    *) echo "release: usage: release.sh same-sums|check-tested|check-zip|notes|decide|publish ..." >&2; exit 2 ;;
+    draft) [ $# -eq 2 ] || { echo "release: usage: draft TAG NOTES" >&2; exit 2; }; draft "$@" ;;
+    upload) [ $# -eq 2 ] || { echo "release: usage: upload TAG DIST" >&2; exit 2; }; upload "$@" ;;
+    publish) [ $# -eq 2 ] || { echo "release: usage: publish TAG NOTES" >&2; exit 2; }; publish "$@" ;;
+    *) echo "release: usage: release.sh same-sums|check-tested|check-zip|notes|decide|draft|upload|publish ..." >&2; exit 2 ;;
 esac
