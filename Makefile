@@ -59,13 +59,19 @@ test:
 $(PRESETS:%=test-%): test-%: build-%
 	@MAKEFLAGS= MFLAGS= $(XVFB) ctest --preset $*
 
+# The 64-bit suite against UCRT, as MSYS2's UCRT64 builds it, where Debian has that compiler (13
+# and later); Debian 12 has none, and builds it against msvcrt, saying so. The shell's commands
+# that set the variable preset64.
+AS_WINDOWS_64 = preset64=x86_64-ucrt; command -v x86_64-w64-mingw32ucrt-g++ >/dev/null 2>&1 || { \
+	preset64=x86_64; echo "$@: no UCRT compiler on this Debian (Debian 13 has g++-mingw-w64-ucrt64): the 64-bit suite is built against msvcrt"; }
+
 # The suite as the Windows job builds and lists it (no desktop of a test's own, none of the tests
-# that need Linux or Wine), run here under Wine on Wine's default desktop of one X server, the tests
-# that show windows one at a time as on Windows; both builds in turn, so that their windows never
-# share the display. Not part of make test: it takes about three minutes a build.
+# that need Linux or Wine, GoogleTest as a DLL), run here under Wine on Wine's default desktop of one
+# X server, the tests that show windows one at a time as on Windows; both builds in turn, so that
+# their windows never share the display. Not part of make test: it takes about three minutes a build.
 test-as-windows:
-	@sh tools/deps.sh run test
-	@for preset in $(PRESETS); do \
+	@sh tools/deps.sh run test ucrt
+	@$(AS_WINDOWS_64); for preset in i686 $$preset64; do \
 		cmake --preset $$preset-as-windows >/dev/null && \
 		MAKEFLAGS=--no-print-directory MFLAGS= cmake --build --preset $$preset-as-windows --parallel $(JOBS) && \
 		MAKEFLAGS= MFLAGS= $(XVFB) ctest --preset $$preset-as-windows || exit 1; \
@@ -76,16 +82,20 @@ test-as-windows:
 # builds it without Wine. The sid job runs it with the newest mingw-w64, whose new warnings are
 # then met here before the Windows job meets them.
 compile-as-windows:
-	@sh tools/deps.sh compile
-	@for preset in $(PRESETS); do \
+	@sh tools/deps.sh compile ucrt
+	@$(AS_WINDOWS_64); for preset in i686 $$preset64; do \
 		cmake --preset $$preset-as-windows -B build/$$preset-compile -DHUECODE_WINE=OFF >/dev/null && \
-		MAKEFLAGS=--no-print-directory MFLAGS= cmake --build build/$$preset-compile --parallel $(JOBS) && \
+		MAKEFLAGS=--no-print-directory MFLAGS= cmake --build build/$$preset-compile --parallel $(JOBS) || exit 1; \
+		compiler=$$(LC_ALL=C sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' build/$$preset-compile/CMakeCache.txt); \
+		echo "compile-as-windows: $$preset-as-windows: $$compiler: $$($$compiler --version | head -n1)"; \
+	done
+	@for preset in $(PRESETS); do \
 		cmake --preset $$preset -B build/$$preset-exe -DHUECODE_TESTS=OFF >/dev/null && \
 		MAKEFLAGS=--no-print-directory MFLAGS= cmake --build build/$$preset-exe --parallel $(JOBS) --target huecode || exit 1; \
 		compiler=$$(LC_ALL=C sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' build/$$preset-exe/CMakeCache.txt); \
-		echo "compile-as-windows: $$preset: $$($$compiler --version | head -n1)"; \
-		wc -c build/$$preset-compile/huecode.exe build/$$preset-exe/huecode.exe | sed '$$d'; \
+		echo "compile-as-windows: $$preset exe: $$($$compiler --version | head -n1)"; \
 	done
+	@wc -c build/*-compile/huecode.exe build/*-exe/huecode.exe | sed '$$d'
 
 # The quick loop: one build (BUILD=x86_64 for the other) rebuilt, and every test but the soak, on
 # X servers of the suite's own; nothing reaches the display of the terminal that runs it.

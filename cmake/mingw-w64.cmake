@@ -1,12 +1,16 @@
 # Shared part of the mingw-w64 toolchain files: the including file sets MINGW_TRIPLET and
-# CMAKE_SYSTEM_PROCESSOR first.
+# CMAKE_SYSTEM_PROCESSOR first, and MINGW_PACKAGE where the Debian package is not the usual one.
 set(CMAKE_SYSTEM_NAME Windows)
 
 # The -posix compilers: GoogleTest needs their threads; the shipped exe links no runtime at all.
 find_program(CMAKE_C_COMPILER NAMES ${MINGW_TRIPLET}-gcc-posix ${MINGW_TRIPLET}-gcc)
 find_program(CMAKE_CXX_COMPILER NAMES ${MINGW_TRIPLET}-g++-posix ${MINGW_TRIPLET}-g++)
 find_program(CMAKE_RC_COMPILER NAMES ${MINGW_TRIPLET}-windres)
-string(REPLACE "_" "-" mingw_package "g++-mingw-w64-${CMAKE_SYSTEM_PROCESSOR}")
+if(MINGW_PACKAGE)
+    set(mingw_package ${MINGW_PACKAGE})
+else()
+    string(REPLACE "_" "-" mingw_package "g++-mingw-w64-${CMAKE_SYSTEM_PROCESSOR}")
+endif()
 foreach(tool CMAKE_C_COMPILER CMAKE_CXX_COMPILER CMAKE_RC_COMPILER)
     if(NOT ${tool})
         message(FATAL_ERROR "${MINGW_TRIPLET} tools not found: install the Debian package ${mingw_package}")

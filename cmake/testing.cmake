@@ -38,7 +38,6 @@ set(HUECODE_TEST_WARNINGS -Wall -Wextra ${HUECODE_WERROR_FLAG})
 # A native Windows build has none of it, and HUECODE_AS_WINDOWS builds and lists the suite as that
 # build does while still running it under Wine (make test-as-windows): this one switch decides the
 # list for both.
-option(HUECODE_AS_WINDOWS "Build and list the tests as a native Windows build does; run them under Wine" OFF)
 if(HUECODE_WINE AND NOT HUECODE_AS_WINDOWS)
     set(HUECODE_LINUX_SUITE ON)
 else()

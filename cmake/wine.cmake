@@ -11,6 +11,12 @@ file(STRINGS ${PROJECT_SOURCE_DIR}/tools/wine.env HUECODE_WINE_SETTINGS REGEX "^
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tools/wine.env)
 set(HUECODE_WINE_ENV WINEPREFIX=${HUECODE_WINEPREFIX} WINEARCH=${HUECODE_WINEARCH} ${HUECODE_WINE_SETTINGS}
     LC_ALL=C.UTF-8)
+# A suite built as on Windows finds GoogleTest's DLLs and the C++ runtime's on the PATH, as in
+# MSYS2's shell: here the one folder of them, given to Wine as a Windows path.
+if(HUECODE_AS_WINDOWS AND HUECODE_TESTS)
+    string(REPLACE "/" "\\" dll_folder "Z:${HUECODE_GTEST_SHARED_PREFIX}/bin")
+    list(APPEND HUECODE_WINE_ENV "WINEPATH=${dll_folder}")
+endif()
 set(HUECODE_IN_PREFIX ${CMAKE_COMMAND} -E env ${HUECODE_WINE_ENV})
 set(HUECODE_WINE_RUN ${HUECODE_IN_PREFIX} ${CMAKE_CROSSCOMPILING_EMULATOR})
 

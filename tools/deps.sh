@@ -1,8 +1,8 @@
 #!/bin/sh
 # Installs the Debian packages and the glibc locales that the named groups need, if any
 # is missing: as root, or through sudo. Without either, prints the commands to run.
-# Arguments: the groups (run, test, lint, dist, ci, compile), and any single package more as +NAME; all the
-# groups when none is named.
+# Arguments: the groups (run, test, lint, dist, ci, compile, ucrt), and any single package more as +NAME;
+# all the groups but ucrt when none is named.
 set -eu
 
 # Each target asks only for its own groups, so that running the exe does not pull in the linters.
@@ -23,7 +23,10 @@ group_packages() {
         compile) echo "cmake make g++-mingw-w64-i686 g++-mingw-w64-x86-64 googletest" ;;
         # make ci-job: fresh Debian roots, and the workflow read as YAML by Debian's own Python.
         ci) echo "debootstrap python3-yaml git" ;;
-        *) echo "deps: no group $1 (groups: run, test, lint, dist, ci, compile)" >&2; return 1 ;;
+        # The 64-bit compiler against UCRT, as MSYS2's UCRT64 has it: Debian 13 and later; Debian 12
+        # has none.
+        ucrt) grep -qx 'VERSION_ID="12"' /etc/os-release 2>/dev/null || echo "g++-mingw-w64-ucrt64" ;;
+        *) echo "deps: no group $1 (groups: run, test, lint, dist, ci, compile, ucrt)" >&2; return 1 ;;
     esac
 }
 
