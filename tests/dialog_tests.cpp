@@ -63,18 +63,22 @@ RefreshTiming TimeRefresh(const RunningDialog &run, const char *red, const std::
     return timing;
 }
 
-// However the exe under test was built: the refresh comes about the delay after the change, no
-// earlier than a timer can nor than a bare timer set in the same moment, and, of the first five
-// tries whose change went out at once, at least once within a small margin of that bare timer.
-// Load only ever makes one of them later, so the smallest lead is the program's own. A change that was slow to send hides how
-// late its refresh was, so a loaded machine makes more tries, up to a bound that only a machine
-// whose every change is slow reaches.
+// However the exe under test was built: the refresh comes about the delay after the change. Early
+// is a fact against the clock: the hook set its timer while the change was being sent, so no
+// refresh may come before the bare timer's due time (set once the change was sent, plus the
+// delay) less the send's time, less a timer's earliness and a tick; what this thread observes is
+// only ever later than the refresh, however loaded the machine. Late is against the bare timer as
+// observed in the same loop: of the first five tries whose change went out at once, at least one
+// within a small margin of it. Load only ever makes one of them later, so the smallest lead is the
+// program's own. A change that was slow to send hides how late its refresh was, so a loaded machine
+// makes more tries, up to a bound that only a machine whose every change is slow reaches.
 TEST(Dialog, ShowsAChangeAboutTheDelayLater)
 {
+    TickMilliseconds();
     RunningDialog run;
     ASSERT_NO_FATAL_FAILURE(ExpectInitialState(run));
     const int COUNTED = 5, TRIES = 40;
-    double smallestLead = 1e9;
+    double smallestLead = 1e9, earliestAgainstDue = 1e9;
     int counted = 0;
     for (int attempt = 0; attempt < TRIES && counted < COUNTED; ++attempt) {
         const std::string red = std::to_string(100 + attempt);
@@ -89,12 +93,9 @@ TEST(Dialog, ShowsAChangeAboutTheDelayLater)
         EXPECT_EQ(run.Focus(), run.Box(COLOR_HEX_TRIPLET));
         const DWORD selection = static_cast<DWORD>(SendMessageA(run.Box(COLOR_HEX_TRIPLET), EM_GETSEL, 0, 0));
         EXPECT_EQ(selection, static_cast<DWORD>(MAKELONG(0, 7))) << "the whole code selected";
-        EXPECT_GE(timing.refresh, EARLIEST_REFRESH_MS);
         ASSERT_NE(timing.bare, 0) << "the bare timer never came";
-        // The timer was set while the change was being sent, at most that long before the bare one.
-        const double lead = timing.refresh - timing.bare;
-        EXPECT_GE(lead, -(timing.sent + EARLY_TIMER_MARGIN_MS)) << "the refresh came before a bare "
-                                                               << EXPECTED_DELAY_MS << " ms timer set with the change";
+        const double bareDue = timing.sent + EXPECTED_DELAY_MS;
+        earliestAgainstDue = std::min(earliestAgainstDue, timing.refresh - (bareDue - timing.sent));
         if (timing.sent > EARLY_TIMER_MARGIN_MS) {
             std::printf("dialog: the change took %.0f ms to send; its lead is not counted\n", timing.sent);
             continue;
@@ -102,10 +103,17 @@ TEST(Dialog, ShowsAChangeAboutTheDelayLater)
         smallestLead = std::min(smallestLead, timing.seen - timing.bare);
         ++counted;
     }
+    // At most a timer's earliness and a tick before the due time.
+    const double earliestAllowed = EarliestRefreshMilliseconds() - EXPECTED_DELAY_MS;
+    EXPECT_GE(earliestAgainstDue, earliestAllowed)
+        << "a refresh came that long after the due time of a bare " << EXPECTED_DELAY_MS
+        << " ms timer set with the change, less the time that the change took to send" << TickNote();
     ASSERT_GT(counted, 0) << "all " << TRIES << " changes took longer than " << EARLY_TIMER_MARGIN_MS << " ms to send";
-    EXPECT_LE(smallestLead, REFRESH_LATE_MARGIN_MS) << "the refresh came that long after a bare "
-                                                    << EXPECTED_DELAY_MS << " ms timer set with the change";
-    std::printf("dialog: the refresh's smallest lead over a bare timer: %.1f ms\n", smallestLead);
+    EXPECT_LE(smallestLead, RefreshLateMarginMilliseconds())
+        << "the refresh came that long after a bare " << EXPECTED_DELAY_MS << " ms timer set with the change"
+        << TickNote();
+    std::printf("dialog: the refresh's smallest lead over a bare timer: %.1f ms; its earliest against the bare "
+                "timer's due time: %.1f ms%s\n", smallestLead, earliestAgainstDue, TickNote().c_str());
 }
 
 TEST(Dialog, StaysOpenOnEnterAndOk)

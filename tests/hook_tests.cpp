@@ -232,6 +232,7 @@ void TryUntilOnTime(const char *what, const std::function<void(bool last, double
 // half delay) is made again; the last such try fails.
 TEST(Timer, BurstOfChangesGivesOneRefreshNoEarlierThanTheDelay)
 {
+    TickMilliseconds();
     TryUntilOnTime("timer: the burst", [](bool last, double &overran) {
         HookHost host;
         ClearTimerCalls();
@@ -241,17 +242,17 @@ TEST(Timer, BurstOfChangesGivesOneRefreshNoEarlierThanTheDelay)
         host.SetText(COLOR_GREEN, "20");
         host.SetText(COLOR_BLUE, "30");
         const double burstMilliseconds = NowMilliseconds() - start;
-        if (burstMilliseconds >= EARLIEST_REFRESH_MS) {
-            overran = burstMilliseconds - EARLIEST_REFRESH_MS;
-            ASSERT_FALSE(last) << "the machine is too loaded: every burst took longer than " << EARLIEST_REFRESH_MS
-                               << " ms to make";
+        if (burstMilliseconds >= EarliestRefreshMilliseconds()) {
+            overran = burstMilliseconds - EarliestRefreshMilliseconds();
+            ASSERT_FALSE(last) << "the machine is too loaded: every burst took longer than "
+                               << EarliestRefreshMilliseconds() << " ms to make";
             return;
         }
         for (int id : READOUT_BOXES)
             EXPECT_EQ(host.Text(id), "") << "box " << id << " is written only by the refresh";
 
         ASSERT_TRUE(WaitForRefreshes(host, 1));
-        EXPECT_GE(host.lastRefreshMilliseconds - start, EARLIEST_REFRESH_MS);
+        EXPECT_GE(host.lastRefreshMilliseconds - start, EarliestRefreshMilliseconds()) << TickNote();
         ExpectReadout(host, "0a", "14", "1e");
         ExpectOneTimerSetAndKilled(host);
         EXPECT_EQ(host.refreshes, 1);
@@ -397,6 +398,7 @@ VOID CALLBACK TakeBareTimer(HWND, UINT, UINT_PTR id, DWORD)
 // The smallest difference of a few tries: load only ever makes one of them later.
 TEST(Refresh, ComesNoLaterThanABareTimerOfTheDelay)
 {
+    TickMilliseconds();
     HookHost host;
     const int TRIALS = 5;
     double fastestRefresh = 1e9, smallestLead = 1e9;
@@ -410,9 +412,9 @@ TEST(Refresh, ComesNoLaterThanABareTimerOfTheDelay)
         fastestRefresh = std::min(fastestRefresh, host.lastRefreshMilliseconds - changed);
         smallestLead = std::min(smallestLead, host.lastRefreshMilliseconds - bareTimerTaken);
     }
-    EXPECT_GE(fastestRefresh, EARLIEST_REFRESH_MS);
-    EXPECT_LE(smallestLead, REFRESH_LATE_MARGIN_MS) << "the refresh came that long after a bare "
-                                                    << EXPECTED_DELAY_MS << " ms timer set with it";
+    EXPECT_GE(fastestRefresh, EarliestRefreshMilliseconds()) << TickNote();
+    EXPECT_LE(smallestLead, RefreshLateMarginMilliseconds())
+        << "the refresh came that long after a bare " << EXPECTED_DELAY_MS << " ms timer set with it" << TickNote();
 }
 
 // The hook's own time for a change, against the same host's handling of it with the hook left out:

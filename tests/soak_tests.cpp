@@ -29,7 +29,11 @@ const SIZE_T MEMORY_GROWTH_LIMIT = 64 * 1024;
 // come, one delay after the first of them: a burst whose last change landed later than this, less
 // the dialog's own handling of its changes, is this side's lateness. The dialog's handling is the
 // program's, and excuses nothing; the hook's own cost a change is Refresh.CostsAChangeLittle.
-const double BURST_MS = EARLIEST_REFRESH_MS - 30.0;
+double BurstMilliseconds()
+{
+    return EarliestRefreshMilliseconds() - 30.0;
+}
+
 // Bursts whose own driving ran late are run again, up to this many in the whole run; more means
 // a machine too loaded to drive the dialog, not a fault of the program.
 const unsigned LATE_BURSTS_ALLOWED = 50;
@@ -47,6 +51,7 @@ unsigned Bursts()
 
 TEST(Soak, EveryBurstEndsInOneRefreshAndMemoryStaysFlat)
 {
+    TickMilliseconds();
     RunningDialog run;
     ASSERT_NO_FATAL_FAILURE(ExpectInitialState(run));
     unsigned rgb[3] = {INITIAL_RED, INITIAL_GREEN, INITIAL_BLUE};
@@ -92,10 +97,10 @@ TEST(Soak, EveryBurstEndsInOneRefreshAndMemoryStaysFlat)
 
         const std::string code = run.WaitForAnyCode(REFRESH_TIMEOUT_MS, bare.get());
         const double elapsed = NowMilliseconds() - first;
-        if (landed - first - handling > BURST_MS) {
+        if (landed - first - handling > BurstMilliseconds()) {
             // This side was late: a change may have come after the refresh, and armed another.
             ASSERT_LT(++lateBursts, LATE_BURSTS_ALLOWED)
-                << "the machine is too loaded: " << lateBursts << " bursts took longer than " << BURST_MS << " ms";
+                << "the machine is too loaded: " << lateBursts << " bursts took longer than " << BurstMilliseconds() << " ms";
             std::printf("soak: burst %u took %.0f ms to make its changes, %.0f of them the dialog's; run again\n",
                         burst, landed - first, handling);
             Sleep(2 * EXPECTED_DELAY_MS);
@@ -111,7 +116,8 @@ TEST(Soak, EveryBurstEndsInOneRefreshAndMemoryStaysFlat)
         ASSERT_NE(bareTaken, 0) << "burst " << burst << ": the bare timer never came";
         leads.push_back(elapsed - (bareSet + bareTaken));
         ASSERT_EQ(code, CodeOf(rgb[0], rgb[1], rgb[2])) << "burst " << burst;
-        ASSERT_GE(elapsed, EARLIEST_REFRESH_MS) << "burst " << burst << ": refreshed before the delay";
+        ASSERT_GE(elapsed, EarliestRefreshMilliseconds())
+            << "burst " << burst << ": refreshed before the delay" << TickNote();
     }
 
     run.SetText(COLOR_HEX_TRIPLET, "");
@@ -122,8 +128,8 @@ TEST(Soak, EveryBurstEndsInOneRefreshAndMemoryStaysFlat)
     std::sort(leads.begin(), leads.end());
     const double median = refreshMilliseconds[refreshMilliseconds.size() / 2];
     const double lead = leads[leads.size() / 2];
-    EXPECT_LE(lead, REFRESH_LATE_MARGIN_MS) << "the median refresh came that long after a bare timer set with its "
-                                            << "burst's first change";
+    EXPECT_LE(lead, RefreshLateMarginMilliseconds())
+        << "the median refresh came that long after a bare timer set with its burst's first change" << TickNote();
     const SIZE_T final = run.Memory().PagefileUsage;
     EXPECT_LE(final, baseline + MEMORY_GROWTH_LIMIT) << "commit charge grew from " << baseline << " to " << final;
     std::printf("soak: %u bursts (%u run again), median refresh %.1f ms, %.1f ms after a bare timer set with it, "

@@ -31,8 +31,10 @@ inline std::string CodeOf(unsigned red, unsigned green, unsigned blue)
 
 // From the first change of a burst to its refresh.
 const DWORD EXPECTED_DELAY_MS = 200;
-// Wine's timers may fire a few milliseconds early.
+// Wine's timers may fire a few milliseconds early. The tests widen this and the late margin below
+// by the platform's tick, measured as they run (timing.h).
 const DWORD EARLY_TIMER_MARGIN_MS = 20;
+// Where the benchmark starts to look for the refresh.
 const DWORD EARLIEST_REFRESH_MS = EXPECTED_DELAY_MS - EARLY_TIMER_MARGIN_MS;
 // How much later than a bare timer of the same delay, set in the same moment and taken in the same
 // loop, the refresh may come: in-process and through another process alike, the fastest of a few

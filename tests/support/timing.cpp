@@ -1,6 +1,61 @@
 // Clocks for the tests and the benchmark, and the platform's own timer as a yardstick.
 #include "timing.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+#include "test_facts.h"
+
+namespace {
+
+const double WINDOWS_DEFAULT_TICK_MS = 15.625;
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+double MeasureTick()
+{
+    const int SAMPLES = 7;
+    const DWORD SHORT_TIMER_MS = USER_TIMER_MINIMUM;
+    std::vector<double> sleeps, timers;
+    for (int i = 0; i < SAMPLES; ++i) {
+        const double start = NowMilliseconds();
+        Sleep(1);
+        sleeps.push_back(NowMilliseconds() - start);
+        timers.push_back(BareTimerMilliseconds(SHORT_TIMER_MS) - SHORT_TIMER_MS);
+    }
+    const double tick = std::max(Median(sleeps), Median(timers));
+    return std::min(std::max(tick, 1.0), WINDOWS_DEFAULT_TICK_MS);
+}
+
+} // namespace
+
+double TickMilliseconds()
+{
+    static const double tick = MeasureTick();
+    return tick;
+}
+
+double EarliestRefreshMilliseconds()
+{
+    return EXPECTED_DELAY_MS - EARLY_TIMER_MARGIN_MS - TickMilliseconds();
+}
+
+double RefreshLateMarginMilliseconds()
+{
+    return REFRESH_LATE_MARGIN_MS + TickMilliseconds();
+}
+
+std::string TickNote()
+{
+    char note[64];
+    std::snprintf(note, sizeof note, "; this platform's timer tick is %.1f ms", TickMilliseconds());
+    return note;
+}
+
 double NowMilliseconds()
 {
     LARGE_INTEGER frequency, counter;

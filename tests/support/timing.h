@@ -3,9 +3,25 @@
 #define TIMING_H
 
 #include <windows.h>
+#include <string>
 
 // A millisecond clock finer than GetTickCount.
 double NowMilliseconds();
+
+// The platform's timer tick, measured once in the process: the larger of the median length of
+// Sleep(1), which sleeps to a tick, and the median lateness of a bare 10 ms timer beyond its delay.
+// Wine's tick is 1 ms; Windows' is 15.625 ms by default. A median above that default is load, not
+// a tick, and counts as the default. The first call measures, for some tens of milliseconds, and
+// pumps this thread's messages: a test makes it before it times anything.
+double TickMilliseconds();
+
+// The bounds of the refresh's timing: each a margin that holds under Wine's 1 ms tick, widened by
+// one tick of this platform, so that it holds on Windows' default tick too. Load only ever makes
+// what a test observes later, never earlier, so the earliest bound is against the clock.
+double EarliestRefreshMilliseconds();   // EXPECTED_DELAY_MS - EARLY_TIMER_MARGIN_MS - tick
+double RefreshLateMarginMilliseconds(); // REFRESH_LATE_MARGIN_MS + tick
+// For a failure message: "; this platform's timer tick is 15.6 ms".
+std::string TickNote();
 
 // From setting a bare timer of the given delay on a window of this thread to its message being
 // taken, in milliseconds: what a timer costs here beyond its delay, with no work of the program's.
