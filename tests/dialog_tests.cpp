@@ -262,20 +262,33 @@ std::string CodeOfBoxes(const RunningDialog &run)
                   static_cast<unsigned>(std::atoi(run.Text(COLOR_BLUE).c_str())));
 }
 
+// Three keys sent within the delay, as a quick typist presses them. A try whose keys took longer
+// to send, on a loaded machine, may show the code of its first keys, as it should: that is this
+// side's lateness, and the row is entered again once its second refresh has passed.
 TEST(Dialog, TakesThreeDigitsTypedOrPastedIntoEveryNumberBox)
 {
+    TickMilliseconds();
     RunningDialog run;
     ASSERT_NO_FATAL_FAILURE(ExpectInitialState(run));
     for (const EntryRow &row : ENTRY_ROWS) {
         SCOPED_TRACE(row.what);
-        run.SetText(COLOR_HEX_TRIPLET, "");
-        if (row.entry == Entry::Keys)
-            run.TypeText(row.box, row.text);
-        else
-            run.PasteText(row.box, row.text);
-        const std::string code = run.WaitForAnyCode(REFRESH_TIMEOUT_MS);
-        EXPECT_EQ(run.Text(row.box), row.held);
-        EXPECT_EQ(code, CodeOfBoxes(run));
+        TryUntilOnTime(row.what, [&](bool last, double &overran) {
+            run.SetText(COLOR_HEX_TRIPLET, "");
+            const double start = NowMilliseconds();
+            if (row.entry == Entry::Keys)
+                run.TypeText(row.box, row.text);
+            else
+                run.PasteText(row.box, row.text);
+            const double entered = NowMilliseconds() - start;
+            const std::string code = run.WaitForAnyCode(REFRESH_TIMEOUT_MS);
+            if (entered >= EarliestRefreshMilliseconds() && !last) {
+                overran = entered - EarliestRefreshMilliseconds();
+                run.WaitUntilQuiet();
+                return;
+            }
+            EXPECT_EQ(run.Text(row.box), row.held);
+            EXPECT_EQ(code, CodeOfBoxes(run));
+        });
     }
 }
 

@@ -212,21 +212,6 @@ void ExpectOneTimerSetAndKilled(const HookHost &host)
     EXPECT_EQ(killTimerCalls[0].id, setTimerCalls[0].result) << "killed by the identifier that SetTimer gave";
 }
 
-// Makes the tries of a test whose own driving can run late on a loaded machine, up to five:
-// attempt(last, overran) makes one and sets overran to how long its own driving ran over (left 0
-// when on time). A try that ran over, not the last, is said and made again; the last stands.
-void TryUntilOnTime(const char *what, const std::function<void(bool last, double &overran)> &attempt)
-{
-    const int TRIES = 5;
-    for (int tried = 1; tried <= TRIES; ++tried) {
-        double overran = 0;
-        attempt(tried == TRIES, overran);
-        if (overran <= 0 || ::testing::Test::HasFailure())
-            return;
-        std::printf("%s ran %.0f ms over; again\n", what, overran);
-    }
-}
-
 // That the refresh follows the first change, not the last, is LaterChangesDoNotPostponeIt. A try
 // whose later changes came too late to be part of the burst (a loaded machine's pump overran the
 // half delay) is made again; the last such try fails.

@@ -103,7 +103,7 @@ TEST(Soak, EveryBurstEndsInOneRefreshAndMemoryStaysFlat)
                 << "the machine is too loaded: " << lateBursts << " bursts took longer than " << BurstMilliseconds() << " ms";
             std::printf("soak: burst %u took %.0f ms to make its changes, %.0f of them the dialog's; run again\n",
                         burst, landed - first, handling);
-            Sleep(2 * EXPECTED_DELAY_MS);
+            run.WaitUntilQuiet();
             --burst;
             continue;
         }

@@ -288,6 +288,25 @@ dist-history)
     grep -q 'no git history here: .* 1980-01-01' "$scratch/out" || fail "did not say that it takes a fixed time"
     [ -e "$scratch/cmake-ran" ] || fail "did not go on to build"
     ;;
+wine-started)
+    # A program that Wine failed to start is started once more, and only its second output is on
+    # standard output; any other failure stands, with its status, started once.
+    printf '#!/bin/sh\necho start >>"%s/starts"\nif [ "$(wc -l <"%s/starts")" -eq 1 ]; then echo "err:virtual:virtual_alloc_first_teb wine: failed to map the shared user data: c0000018"; exit 1; fi\necho "Tests.Listed"\n' \
+        "$scratch" "$scratch" >"$scratch/flaky"
+    printf '#!/bin/sh\necho start >>"%s/starts"\necho "err:module:import_dll Library libgtest.dll not found"\nexit 53\n' \
+        "$scratch" >"$scratch/broken"
+    chmod +x "$scratch/flaky" "$scratch/broken"
+    sh "$source/tests/support/wine_started.sh" "$scratch/flaky" >"$scratch/out" 2>"$scratch/err" ||
+        fail "failed though the second start went through"
+    [ "$(cat "$scratch/out")" = Tests.Listed ] || fail "standard output holds more than the program's own"
+    grep -q 'starting it once more' "$scratch/err" || fail "did not say that it started the program again"
+    rm "$scratch/starts"
+    status=0
+    sh "$source/tests/support/wine_started.sh" "$scratch/broken" >"$scratch/out" 2>&1 || status=$?
+    [ "$status" -eq 53 ] || fail "ended with $status, not the program's 53"
+    [ "$(wc -l <"$scratch/starts")" -eq 1 ] || fail "started a program again that Wine had started"
+    grep -q 'libgtest.dll not found' "$scratch/out" || fail "did not show what the program said"
+    ;;
 wine-processes)
     # What Wine.LeavesNoProcessBehind counts as left by the tests: every program they start, from
     # wherever, and none of Wine's own.

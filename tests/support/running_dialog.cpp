@@ -131,6 +131,15 @@ void RunningDialog::PasteText(int id, const char *text) const
     SendMessageA(Box(id), EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text));
 }
 
+void RunningDialog::WaitUntilQuiet() const
+{
+    const DWORD start = GetTickCount();
+    do {
+        SetText(COLOR_HEX_TRIPLET, "");
+        Sleep(QUIET_MS);
+    } while (!Text(COLOR_HEX_TRIPLET).empty() && GetTickCount() - start < REFRESH_TIMEOUT_MS);
+}
+
 HWND RunningDialog::Focus() const
 {
     GUITHREADINFO info = {};

@@ -32,6 +32,9 @@ public:
     HWND Focus() const;
     // Waits until the code box shows the given text.
     bool WaitForCode(const std::string &code, DWORD timeoutMilliseconds) const;
+    // Waits until no refresh is left to come: the code box, emptied, stays empty for a quiet while,
+    // which a refresh armed by a change that came late, on a loaded machine, may take long to end.
+    void WaitUntilQuiet() const;
     // Waits until the code box, emptied by the caller, shows a code again; that code, or "". A bare
     // timer given is polled in the same loop.
     std::string WaitForAnyCode(DWORD timeoutMilliseconds, BareTimer *beside = nullptr) const;

@@ -1,6 +1,7 @@
 // Clocks for the tests and the benchmark, and the platform's own timer as a yardstick.
 #include "timing.h"
 
+#include <gtest/gtest.h>
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -62,6 +63,18 @@ double NowMilliseconds()
     QueryPerformanceFrequency(&frequency);
     QueryPerformanceCounter(&counter);
     return 1000.0 * static_cast<double>(counter.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
+void TryUntilOnTime(const char *what, const std::function<void(bool last, double &overran)> &attempt)
+{
+    const int TRIES = 5;
+    for (int tried = 1; tried <= TRIES; ++tried) {
+        double overran = 0;
+        attempt(tried == TRIES, overran);
+        if (overran <= 0 || ::testing::Test::HasFailure())
+            return;
+        std::printf("%s ran %.0f ms over; again\n", what, overran);
+    }
 }
 
 double BareTimerMilliseconds(DWORD delay)

@@ -3,6 +3,7 @@
 #define TIMING_H
 
 #include <windows.h>
+#include <functional>
 #include <string>
 
 // A millisecond clock finer than GetTickCount.
@@ -22,6 +23,11 @@ double EarliestRefreshMilliseconds();   // EXPECTED_DELAY_MS - EARLY_TIMER_MARGI
 double RefreshLateMarginMilliseconds(); // REFRESH_LATE_MARGIN_MS + tick
 // For a failure message: "; this platform's timer tick is 15.6 ms".
 std::string TickNote();
+
+// Makes the tries of a test whose own driving can run late on a loaded machine, up to five:
+// attempt(last, overran) makes one and sets overran to how long its own driving ran over (left 0
+// when on time). A try that ran over, not the last, is said and made again; the last stands.
+void TryUntilOnTime(const char *what, const std::function<void(bool last, double &overran)> &attempt);
 
 // From setting a bare timer of the given delay on a window of this thread to its message being
 // taken, in milliseconds: what a timer costs here beyond its delay, with no work of the program's.
