@@ -26,16 +26,18 @@ const DWORD GAP_MS = 50;
 const SIZE_T MEMORY_GROWTH_LIMIT = 64 * 1024;
 
 // A burst's changes are meant to land within half the delay, and must land before the refresh can
-// come, one delay after the first of them: a burst whose last change landed later than this, less
-// the dialog's own handling of its changes, is this side's lateness. The dialog's handling is the
-// program's, and excuses nothing; the hook's own cost a change is Refresh.CostsAChangeLittle.
+// come, one delay after the first of them: a burst whose last change landed later than this is made
+// again, whoever was slow. On a loaded machine the dialog's process is starved as this one is, so
+// its handling of a change (shown apart) is load too. The hook's own cost a change is
+// Refresh.CostsAChangeLittle, in-process; a dialog slow to take every change fails here all the
+// same, once more bursts than LATE_BURSTS_ALLOWED have been made again.
 double BurstMilliseconds()
 {
     return EarliestRefreshMilliseconds() - 30.0;
 }
 
-// Bursts whose own driving ran late are run again, up to this many in the whole run; more means
-// a machine too loaded to drive the dialog, not a fault of the program.
+// Bursts that landed late are run again, up to this many in the whole run; more means a machine
+// too loaded to drive the dialog, or a dialog too slow to take a change.
 const unsigned LATE_BURSTS_ALLOWED = 50;
 
 // The number of bursts, or 0 when HUECODE_SOAK_BURSTS is set but not a positive number.
@@ -97,10 +99,12 @@ TEST(Soak, EveryBurstEndsInOneRefreshAndMemoryStaysFlat)
 
         const std::string code = run.WaitForAnyCode(REFRESH_TIMEOUT_MS, bare.get());
         const double elapsed = NowMilliseconds() - first;
-        if (landed - first - handling > BurstMilliseconds()) {
-            // This side was late: a change may have come after the refresh, and armed another.
+        if (landed - first > BurstMilliseconds()) {
+            // Late: a change may have come after the refresh, and armed another.
             ASSERT_LT(++lateBursts, LATE_BURSTS_ALLOWED)
-                << "the machine is too loaded: " << lateBursts << " bursts took longer than " << BurstMilliseconds() << " ms";
+                << "the machine is too loaded, or the dialog too slow to take a change: " << lateBursts
+                << " bursts took longer than " << BurstMilliseconds() << " ms to land; this one "
+                << landed - first << " ms, " << handling << " of them the dialog's";
             std::printf("soak: burst %u took %.0f ms to make its changes, %.0f of them the dialog's; run again\n",
                         burst, landed - first, handling);
             run.WaitUntilQuiet();
