@@ -264,7 +264,8 @@ std::string CodeOfBoxes(const RunningDialog &run)
 
 // Three keys sent within the delay, as a quick typist presses them. A try whose keys took longer
 // to send, on a loaded machine, may show the code of its first keys, as it should: that is this
-// side's lateness, and the row is entered again once its second refresh has passed.
+// side's lateness, and the row is entered again from the box's text before it (else the same text
+// again would be no change), once the refreshes that those changes make have passed.
 TEST(Dialog, TakesThreeDigitsTypedOrPastedIntoEveryNumberBox)
 {
     TickMilliseconds();
@@ -273,6 +274,7 @@ TEST(Dialog, TakesThreeDigitsTypedOrPastedIntoEveryNumberBox)
     for (const EntryRow &row : ENTRY_ROWS) {
         SCOPED_TRACE(row.what);
         TryUntilOnTime(row.what, [&](bool last, double &overran) {
+            const std::string before = run.Text(row.box);
             run.SetText(COLOR_HEX_TRIPLET, "");
             const double start = NowMilliseconds();
             if (row.entry == Entry::Keys)
@@ -283,6 +285,7 @@ TEST(Dialog, TakesThreeDigitsTypedOrPastedIntoEveryNumberBox)
             const std::string code = run.WaitForAnyCode(REFRESH_TIMEOUT_MS);
             if (entered >= EarliestRefreshMilliseconds() && !last) {
                 overran = entered - EarliestRefreshMilliseconds();
+                run.SetText(row.box, before.c_str());
                 run.WaitUntilQuiet();
                 return;
             }

@@ -81,9 +81,10 @@ copied() {
     sleep 0.1
     xdotool key ctrl+c
     # The copy reaches the X clipboard through Wine's clipboard manager, a moment later.
+    # Up to three seconds, which a loaded machine takes.
     reads=0
     while text=$(timeout 5 xclip -selection clipboard -o 2>/dev/null) && [ "$text" = "nothing copied" ] &&
-        [ "$reads" -lt 10 ]; do
+        [ "$reads" -lt 60 ]; do
         reads=$((reads + 1))
         sleep 0.05
     done
@@ -125,13 +126,37 @@ type_255() {
     esac
 }
 
+# 255 typed into Red, from its value 64, in the layout given, until the dialog takes the three keys
+# together. On a machine so loaded that Wine takes them apart by more than the delay, the readout
+# comes between them, as it should, with the code of the first keys ("2": #02c0c0, "25":
+# #19c0c0), and the keys after it land in the code box: that is the machine, and they are typed
+# again, up to five times. Any other code fails at once.
+type_255_into_red() {
+    taken=0
+    while :; do
+        click "$COLOR_RED"
+        select_all
+        type_255 "$1"
+        taken=$((taken + 1))
+        tries=0
+        until got=$(copied) && [ "$got" != "#40c0c0" ] && [ "$got" != "nothing copied" ]; do
+            tries=$((tries + 1))
+            [ "$tries" -lt 10 ] || break
+        done
+        case $got in
+            "#ffc0c0") return 0 ;;
+            "#02c0c0" | "#19c0c0")
+                [ "$taken" -lt 5 ] || fail "$2: copied \"$got\" after each of 5 tries: the keys were taken apart"
+                echo "real-input: $2: copied \"$got\", the keys taken apart on a loaded machine; typed again" ;;
+            *) fail "$2: copied \"$got\", not \"#ffc0c0\"" ;;
+        esac
+    done
+}
+
 start_dialog
 case $case_name in
 click-red-type-255)
-    click "$COLOR_RED"
-    select_all
-    type_255
-    expect_copy "#ffc0c0" "after 255 in Red"
+    type_255_into_red us "after 255 in Red"
     ;;
 tab-from-blue)
     # Past the Blue box: the three hexadecimal boxes, then the code, each with its text selected.
@@ -199,10 +224,7 @@ escape-status-0)
     ;;
 french-layout)
     setxkbmap fr
-    click "$COLOR_RED"
-    select_all
-    type_255 fr
-    expect_copy "#ffc0c0" "after 255 in Red on AZERTY"
+    type_255_into_red fr "after 255 in Red on AZERTY"
     ;;
 *)
     echo "real-input: no case $case_name" >&2
