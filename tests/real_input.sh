@@ -126,37 +126,41 @@ type_255() {
     esac
 }
 
-# 255 typed into Red, from its value 64, in the layout given, until the dialog takes the three keys
-# together. On a machine so loaded that Wine takes them apart by more than the delay, the readout
-# comes between them, as it should, with the code of the first keys ("2": #02c0c0, "25":
-# #19c0c0), and the keys after it land in the code box: that is the machine, and they are typed
-# again, up to five times. Any other code fails at once.
-type_255_into_red() {
+# Runs the command (keys that reach a box and type a number there) until the readout shows the
+# code expected. On a machine so loaded that Wine takes the keys apart by more than the delay, the
+# readout comes between them, as it should, with the code of the first keys (one of APART), and
+# the keys after it land in the code box: that is the machine, and the command is run again, up to
+# five times. Any other code fails, as expect_copy does. Arguments: context, expected, apart, the
+# command.
+type_until_taken() {
+    context=$1 expected=$2 apart=$3
+    shift 3
     taken=0
     while :; do
-        click "$COLOR_RED"
-        select_all
-        type_255 "$1"
+        "$@"
         taken=$((taken + 1))
         tries=0
-        until got=$(copied) && [ "$got" != "#40c0c0" ] && [ "$got" != "nothing copied" ]; do
+        until got=$(copied) && { [ "$got" = "$expected" ] || case " $apart " in *" $got "*) true ;; *) false ;; esac; }; do
             tries=$((tries + 1))
-            [ "$tries" -lt 10 ] || break
+            [ "$tries" -lt 10 ] || fail "$context: copied \"$got\", not \"$expected\""
         done
-        case $got in
-            "#ffc0c0") return 0 ;;
-            "#02c0c0" | "#19c0c0")
-                [ "$taken" -lt 5 ] || fail "$2: copied \"$got\" after each of 5 tries: the keys were taken apart"
-                echo "real-input: $2: copied \"$got\", the keys taken apart on a loaded machine; typed again" ;;
-            *) fail "$2: copied \"$got\", not \"#ffc0c0\"" ;;
-        esac
+        [ "$got" != "$expected" ] || return 0
+        [ "$taken" -lt 5 ] || fail "$context: copied \"$got\" after each of 5 tries: the keys were taken apart"
+        echo "real-input: $context: copied \"$got\", the keys taken apart on a loaded machine; typed again"
     done
+}
+
+# 255 typed into Red, from its value 64, in the layout given: "2" alone gives #02c0c0, "25" #19c0c0.
+type_255_into_red() {
+    click "$COLOR_RED"
+    select_all
+    type_255 "$1"
 }
 
 start_dialog
 case $case_name in
 click-red-type-255)
-    type_255_into_red us "after 255 in Red"
+    type_until_taken "after 255 in Red" "#ffc0c0" "#02c0c0 #19c0c0" type_255_into_red us
     ;;
 tab-from-blue)
     # Past the Blue box: the three hexadecimal boxes, then the code, each with its text selected.
@@ -200,21 +204,24 @@ keyboard-routes)
     # Each way the readme tells to reach a box and type over its number, one after another in one
     # dialog: keys that reach the box, what is typed there, the code that the readout then shows.
     # A box reached with Tab or its Alt+letter has its whole text selected, so what is typed
-    # replaces the number; the readout takes the focus, and the Alt+letter brings it back.
-    while IFS='|' read -r keys typed expected; do
+    # replaces the number; the readout takes the focus, and the Alt+letter brings it back. The
+    # last column: the codes of a number's first keys, which a loaded machine may show alone.
+    route() {
         # shellcheck disable=SC2086 # one key or several
         xdotool key $keys
         sleep 0.3
         xdotool type --delay 20 "$typed"
-        expect_copy "$expected" "after $keys, then $typed"
+    }
+    while IFS='|' read -r keys typed expected apart; do
+        type_until_taken "after $keys, then $typed" "$expected" "$apart" route
     done <<'ROWS'
-alt+r|255|#ffc0c0
-alt+g|7|#ff07c0
-alt+l Tab|9|#0907c0
-alt+u shift+Tab|255|#09ffc0
-alt+e|0|#ff0808
-alt+s|0|#848484
-alt+l|0|#000000
+alt+r|255|#ffc0c0|#02c0c0 #19c0c0
+alt+g|7|#ff07c0|
+alt+l Tab|9|#0907c0|
+alt+u shift+Tab|255|#09ffc0|#0902c0 #0919c0
+alt+e|0|#ff0808|
+alt+s|0|#848484|
+alt+l|0|#000000|
 ROWS
     ;;
 escape-status-0)
@@ -224,7 +231,7 @@ escape-status-0)
     ;;
 french-layout)
     setxkbmap fr
-    type_255_into_red fr "after 255 in Red on AZERTY"
+    type_until_taken "after 255 in Red on AZERTY" "#ffc0c0" "#02c0c0 #19c0c0" type_255_into_red fr
     ;;
 *)
     echo "real-input: no case $case_name" >&2
