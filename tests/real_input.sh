@@ -196,7 +196,13 @@ click-spectrum)
     for key in alt+r alt+g alt+u; do
         xdotool key "$key"
         sleep 0.3
-        boxes="$boxes$(printf '%02x' "$(copied)")"
+        # A number, copied again while a loaded machine has not yet put one on the clipboard.
+        tries=0
+        until number=$(copied) && [ -n "$number" ] && [ -z "$(printf '%s' "$number" | tr -d 0-9)" ]; do
+            tries=$((tries + 1))
+            [ "$tries" -lt 10 ] || fail "$key in the dialog: copied \"$number\", not a number"
+        done
+        boxes="$boxes$(printf '%02x' "$number")"
     done
     [ "$code" = "$boxes" ] || fail "the code is $code, the Red, Green and Blue boxes make $boxes"
     ;;
