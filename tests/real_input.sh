@@ -81,10 +81,10 @@ copied() {
     sleep 0.1
     xdotool key ctrl+c
     # The copy reaches the X clipboard through Wine's clipboard manager, a moment later.
-    # Up to three seconds, which a loaded machine takes.
+    # Half a second: a box with nothing selected copies nothing, and its callers copy again.
     reads=0
     while text=$(timeout 5 xclip -selection clipboard -o 2>/dev/null) && [ "$text" = "nothing copied" ] &&
-        [ "$reads" -lt 60 ]; do
+        [ "$reads" -lt 10 ]; do
         reads=$((reads + 1))
         sleep 0.05
     done
