@@ -78,7 +78,7 @@ TEST(Dialog, ShowsAChangeAboutTheDelayLater)
     RunningDialog run;
     ASSERT_NO_FATAL_FAILURE(ExpectInitialState(run));
     const int COUNTED = 5, TRIES = 40;
-    double smallestLead = 1e9, earliestAgainstDue = 1e9;
+    double smallestLead = 1e9, earliestRefresh = 1e9;
     int counted = 0;
     for (int attempt = 0; attempt < TRIES && counted < COUNTED; ++attempt) {
         const std::string red = std::to_string(100 + attempt);
@@ -94,8 +94,8 @@ TEST(Dialog, ShowsAChangeAboutTheDelayLater)
         const DWORD selection = static_cast<DWORD>(SendMessageA(run.Box(COLOR_HEX_TRIPLET), EM_GETSEL, 0, 0));
         EXPECT_EQ(selection, static_cast<DWORD>(MAKELONG(0, 7))) << "the whole code selected";
         ASSERT_NE(timing.bare, 0) << "the bare timer never came";
-        const double bareDue = timing.sent + EXPECTED_DELAY_MS;
-        earliestAgainstDue = std::min(earliestAgainstDue, timing.refresh - (bareDue - timing.sent));
+        // From the moment the change began to be sent: the bare timer's due time less the send.
+        earliestRefresh = std::min(earliestRefresh, timing.refresh);
         if (timing.sent > EARLY_TIMER_MARGIN_MS) {
             std::printf("dialog: the change took %.0f ms to send; its lead is not counted\n", timing.sent);
             continue;
@@ -103,17 +103,15 @@ TEST(Dialog, ShowsAChangeAboutTheDelayLater)
         smallestLead = std::min(smallestLead, timing.seen - timing.bare);
         ++counted;
     }
-    // At most a timer's earliness and a tick before the due time.
-    const double earliestAllowed = EarliestRefreshMilliseconds() - EXPECTED_DELAY_MS;
-    EXPECT_GE(earliestAgainstDue, earliestAllowed)
-        << "a refresh came that long after the due time of a bare " << EXPECTED_DELAY_MS
-        << " ms timer set with the change, less the time that the change took to send" << TickNote();
+    // At most a timer's earliness and a tick before the delay.
+    EXPECT_GE(earliestRefresh, EarliestRefreshMilliseconds())
+        << "a refresh came that long after its change began to be sent" << TickNote();
     ASSERT_GT(counted, 0) << "all " << TRIES << " changes took longer than " << EARLY_TIMER_MARGIN_MS << " ms to send";
     EXPECT_LE(smallestLead, RefreshLateMarginMilliseconds())
         << "the refresh came that long after a bare " << EXPECTED_DELAY_MS << " ms timer set with the change"
         << TickNote();
-    std::printf("dialog: the refresh's smallest lead over a bare timer: %.1f ms; its earliest against the bare "
-                "timer's due time: %.1f ms%s\n", smallestLead, earliestAgainstDue, TickNote().c_str());
+    std::printf("dialog: the refresh's smallest lead over a bare timer: %.1f ms; the earliest refresh %.1f ms after "
+                "its change began to be sent%s\n", smallestLead, earliestRefresh, TickNote().c_str());
 }
 
 TEST(Dialog, StaysOpenOnEnterAndOk)

@@ -92,14 +92,32 @@ copied() {
     printf '%s' "$text"
 }
 
-# Copies until the clipboard holds what is expected, for some seconds: the refresh that follows a
-# change comes 200 ms later, or later on a loaded machine.
-expect_copy() {
+# Copies, into got, until the command given accepts what was copied (its last argument), for some
+# seconds: the refresh that follows a change comes 200 ms later, or later on a loaded machine.
+# Arguments: the context and what is wanted, for the failure, then the command.
+copy_until() {
+    context=$1 wanted=$2
+    shift 2
     tries=0
-    until got=$(copied) && [ "$got" = "$1" ]; do
+    until got=$(copied) && "$@" "$got"; do
         tries=$((tries + 1))
-        [ "$tries" -lt 10 ] || fail "$2: copied \"$got\", not \"$1\""
+        [ "$tries" -lt 10 ] || fail "$context: copied \"$got\", not $wanted"
     done
+}
+
+# Whether the last argument is one of the words before it; whether it is a number.
+one_of() {
+    for last; do :; done
+    while [ $# -gt 1 ]; do [ "$1" != "$last" ] || return 0; shift; done
+    return 1
+}
+is_number() {
+    [ -n "$1" ] && [ -z "$(printf '%s' "$1" | tr -d 0-9)" ]
+}
+
+# Copies until the clipboard holds what is expected.
+expect_copy() {
+    copy_until "$2" "\"$1\"" one_of "$1"
 }
 
 # Waits for the process to end, for at most the seconds given; sets status to its exit status, or
@@ -139,11 +157,8 @@ type_until_taken() {
     while :; do
         "$@"
         taken=$((taken + 1))
-        tries=0
-        until got=$(copied) && { [ "$got" = "$expected" ] || case " $apart " in *" $got "*) true ;; *) false ;; esac; }; do
-            tries=$((tries + 1))
-            [ "$tries" -lt 10 ] || fail "$context: copied \"$got\", not \"$expected\""
-        done
+        # shellcheck disable=SC2086 # one code a word
+        copy_until "$context" "\"$expected\"" one_of "$expected" $apart
         [ "$got" != "$expected" ] || return 0
         [ "$taken" -lt 5 ] || fail "$context: copied \"$got\" after each of 5 tries: the keys were taken apart"
         echo "real-input: $context: copied \"$got\", the keys taken apart on a loaded machine; typed again"
@@ -197,12 +212,8 @@ click-spectrum)
         xdotool key "$key"
         sleep 0.3
         # A number, copied again while a loaded machine has not yet put one on the clipboard.
-        tries=0
-        until number=$(copied) && [ -n "$number" ] && [ -z "$(printf '%s' "$number" | tr -d 0-9)" ]; do
-            tries=$((tries + 1))
-            [ "$tries" -lt 10 ] || fail "$key in the dialog: copied \"$number\", not a number"
-        done
-        boxes="$boxes$(printf '%02x' "$number")"
+        copy_until "$key in the dialog" "a number" is_number
+        boxes="$boxes$(printf '%02x' "$got")"
     done
     [ "$code" = "$boxes" ] || fail "the code is $code, the Red, Green and Blue boxes make $boxes"
     ;;

@@ -170,6 +170,15 @@ tag_commit() {
     echo "${object#* }"
 }
 
+# Fails for a published release that is not what this run would publish, saying why: the way on is
+# never to delete it, whose tag an immutable release keeps for good.
+refuse_published() {
+    echo "release: $1" >&2
+    echo "release: A published release is not changed, and GitHub keeps an immutable release's files and tag" >&2
+    echo "release: for good: publish the next version, with a tag of its own" >&2
+    exit 1
+}
+
 decide() {
     tag=$1 dist=$2
     repo=${GITHUB_REPOSITORY:?} sha=${GITHUB_SHA:?}
@@ -213,21 +222,13 @@ decide() {
     fi
     LC_ALL=C sort "$answers/assets" >"$answers/names"
     missing=$(release_files "$dist" | LC_ALL=C comm -23 - "$answers/names" | tr '\n' ' ')
-    if [ -n "$missing" ]; then
-        echo "release: $tag is published without ${missing% }. A published release is not changed, and GitHub keeps" >&2
-        echo "release: an immutable release's files and tag for good: publish the next version, with a tag of its own" >&2
-        exit 1
-    fi
+    [ -z "$missing" ] || refuse_published "$tag is published without ${missing% }."
     if ! gh release download "$tag" --repo "$repo" --pattern SHA256SUMS --dir "$answers" 2>"$answers/error"; then
         echo "release: gh release download $tag failed, saying: $(tr '\n' ' ' <"$answers/error")" >&2
         exit 1
     fi
-    if ! cmp -s "$answers/SHA256SUMS" "$dist/SHA256SUMS"; then
-        echo "release: $tag is already published with other files (its SHA256SUMS differs from this build's)." >&2
-        echo "release: A published release is not replaced, and GitHub keeps an immutable release's files and tag" >&2
-        echo "release: for good: publish the next version, with a tag of its own" >&2
-        exit 1
-    fi
+    cmp -s "$answers/SHA256SUMS" "$dist/SHA256SUMS" ||
+        refuse_published "$tag is already published with other files (its SHA256SUMS differs from this build's)."
     echo "release: $tag is already published with these same files; nothing to do" >&2
     echo done
 }
