@@ -48,15 +48,16 @@ RefreshTiming TimeRefresh(const RunningDialog &run, const char *red, const std::
     run.SetText(COLOR_RED, red);
     RefreshTiming timing = {NowMilliseconds() - start, 0, 0, 0};
     BareTimer bare(EXPECTED_DELAY_MS);
-    while ((timing.refresh == 0 || timing.bare == 0) && NowMilliseconds() - start < REFRESH_TIMEOUT_MS) {
+    // From the change's end: a loaded machine can hold the change itself for seconds.
+    AskUntil(REFRESH_TIMEOUT_MS, [&] {
         timing.bare = bare.Poll();
         const double asked = NowMilliseconds() - start;
         if (timing.refresh == 0 && run.Text(COLOR_HEX_TRIPLET) == code) {
             timing.refresh = NowMilliseconds() - start;
             timing.seen = (asked + timing.refresh) / 2;
         }
-        Sleep(1);
-    }
+        return timing.refresh != 0 && timing.bare != 0;
+    });
     // The bare timer was set once the change was sent.
     if (timing.bare != 0)
         timing.bare += timing.sent;
@@ -88,7 +89,9 @@ TEST(Dialog, ShowsAChangeAboutTheDelayLater)
         SendMessageA(run.Dialog(), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(run.Box(COLOR_RED)), TRUE);
         ASSERT_EQ(run.Focus(), run.Box(COLOR_RED));
         const RefreshTiming timing = TimeRefresh(run, red.c_str(), code);
-        ASSERT_NE(timing.refresh, 0) << "code box shows \"" << run.Text(COLOR_HEX_TRIPLET) << "\"";
+        ASSERT_NE(timing.refresh, 0) << "code box shows \"" << run.Text(COLOR_HEX_TRIPLET) << "\" "
+                                     << REFRESH_TIMEOUT_MS << " ms after " << red << " was sent, in "
+                                     << timing.sent << " ms";
         EXPECT_EQ(run.Text(COLOR_RED_HEX), hex);
         EXPECT_EQ(run.Focus(), run.Box(COLOR_HEX_TRIPLET));
         const DWORD selection = static_cast<DWORD>(SendMessageA(run.Box(COLOR_HEX_TRIPLET), EM_GETSEL, 0, 0));

@@ -112,11 +112,8 @@ TEST(Soak, EveryBurstEndsInOneRefreshAndMemoryStaysFlat)
             continue;
         }
         refreshMilliseconds.push_back(elapsed);
-        double bareTaken = bare->Poll();
-        while (bareTaken == 0 && NowMilliseconds() - first < REFRESH_TIMEOUT_MS) {
-            Sleep(1);
-            bareTaken = bare->Poll();
-        }
+        double bareTaken = 0;
+        AskUntil(REFRESH_TIMEOUT_MS, [&] { return (bareTaken = bare->Poll()) != 0; });
         ASSERT_NE(bareTaken, 0) << "burst " << burst << ": the bare timer never came";
         leads.push_back(elapsed - (bareSet + bareTaken));
         ASSERT_EQ(code, CodeOf(rgb[0], rgb[1], rgb[2])) << "burst " << burst;

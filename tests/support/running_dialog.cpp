@@ -150,24 +150,17 @@ HWND RunningDialog::Focus() const
 
 bool RunningDialog::WaitForCode(const std::string &code, DWORD timeoutMilliseconds) const
 {
-    const DWORD start = GetTickCount();
-    do {
-        if (Text(COLOR_HEX_TRIPLET) == code)
-            return true;
-        Sleep(1);
-    } while (GetTickCount() - start < timeoutMilliseconds);
-    return false;
+    return AskUntil(timeoutMilliseconds, [&] { return Text(COLOR_HEX_TRIPLET) == code; });
 }
 
 std::string RunningDialog::WaitForAnyCode(DWORD timeoutMilliseconds, BareTimer *beside) const
 {
-    const DWORD start = GetTickCount();
     std::string code;
-    while ((code = Text(COLOR_HEX_TRIPLET)).empty() && GetTickCount() - start < timeoutMilliseconds) {
+    AskUntil(timeoutMilliseconds, [&] {
         if (beside)
             beside->Poll();
-        Sleep(1);
-    }
+        return !(code = Text(COLOR_HEX_TRIPLET)).empty();
+    });
     return code;
 }
 
@@ -203,14 +196,10 @@ bool RunningDialog::HandledWhatWasPosted(DWORD timeoutMilliseconds) const
     // One that the box does not have yet: a marker posted before may still be in place.
     const WORD first = LOWORD(selection) == 1 ? 2 : 1;
     PostMessageA(code, EM_SETSEL, first, first + 1);
-    const DWORD start = GetTickCount();
-    do {
-        if (SendMessageTimeoutA(code, EM_GETSEL, 0, 0, SMTO_NORMAL, 100, &selection) &&
-            selection == static_cast<DWORD_PTR>(MAKELONG(first, first + 1)))
-            return true;
-        Sleep(1);
-    } while (GetTickCount() - start < timeoutMilliseconds);
-    return false;
+    return AskUntil(timeoutMilliseconds, [&] {
+        return SendMessageTimeoutA(code, EM_GETSEL, 0, 0, SMTO_NORMAL, 100, &selection) &&
+               selection == static_cast<DWORD_PTR>(MAKELONG(first, first + 1));
+    });
 }
 
 int RunDialogHere(LPCCHOOKPROC hook, LPARAM data)

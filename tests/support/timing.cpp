@@ -77,6 +77,19 @@ void TryUntilOnTime(const char *what, const std::function<void(bool last, double
     }
 }
 
+bool AskUntil(DWORD timeoutMilliseconds, const std::function<bool()> &ask)
+{
+    const DWORD start = GetTickCount();
+    for (;;) {
+        const bool last = GetTickCount() - start >= timeoutMilliseconds;
+        if (ask())
+            return true;
+        if (last)
+            return false;
+        Sleep(1);
+    }
+}
+
 double BareTimerMilliseconds(DWORD delay)
 {
     HWND window = CreateWindowExA(0, "STATIC", "", 0, 0, 0, 0, 0, HWND_MESSAGE, NULL, NULL, NULL);

@@ -29,6 +29,11 @@ std::string TickNote();
 // when on time). A try that ran over, not the last, is said and made again; the last stands.
 void TryUntilOnTime(const char *what, const std::function<void(bool last, double &overran)> &attempt);
 
+// Asks until ask holds or the time is up, and once more once it is up, however long this thread was
+// held before that: a loaded machine can hold it for longer than the whole wait, and what came
+// meanwhile still counts. Whether ask held.
+bool AskUntil(DWORD timeoutMilliseconds, const std::function<bool()> &ask);
+
 // From setting a bare timer of the given delay on a window of this thread to its message being
 // taken, in milliseconds: what a timer costs here beyond its delay, with no work of the program's.
 double BareTimerMilliseconds(DWORD delay);
