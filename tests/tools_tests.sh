@@ -289,23 +289,34 @@ dist-history)
     [ -e "$scratch/cmake-ran" ] || fail "did not go on to build"
     ;;
 wine-started)
-    # A program that Wine failed to start is started once more, and only its second output is on
-    # standard output; any other failure stands, with its status, started once.
-    printf '#!/bin/sh\necho start >>"%s/starts"\nif [ "$(wc -l <"%s/starts")" -eq 1 ]; then echo "err:virtual:virtual_alloc_first_teb wine: failed to map the shared user data: c0000018"; exit 1; fi\necho "Tests.Listed"\n' \
-        "$scratch" "$scratch" >"$scratch/flaky"
-    printf '#!/bin/sh\necho start >>"%s/starts"\necho "err:module:import_dll Library libgtest.dll not found"\nexit 53\n' \
-        "$scratch" >"$scratch/broken"
-    chmod +x "$scratch/flaky" "$scratch/broken"
-    sh "$source/tests/support/wine_started.sh" "$scratch/flaky" >"$scratch/out" 2>"$scratch/err" ||
-        fail "failed though the second start went through"
-    [ "$(cat "$scratch/out")" = Tests.Listed ] || fail "standard output holds more than the program's own"
-    grep -q 'starting it once more' "$scratch/err" || fail "did not say that it started the program again"
-    rm "$scratch/starts"
-    status=0
-    sh "$source/tests/support/wine_started.sh" "$scratch/broken" >"$scratch/out" 2>&1 || status=$?
-    [ "$status" -eq 53 ] || fail "ended with $status, not the program's 53"
-    [ "$(wc -l <"$scratch/starts")" -eq 1 ] || fail "started a program again that Wine had started"
-    grep -q 'libgtest.dll not found' "$scratch/out" || fail "did not show what the program said"
+    # A program that Wine failed to start, or crashed as it ended once every test had passed, is
+    # started once more, and only its second output is on standard output; any other failure
+    # stands, with its status, started once and shown. Each row: a stand-in's name, what its first
+    # start does (its later ones pass), and the status expected.
+    while IFS='|' read -r name first expected; do
+        printf '#!/bin/sh\necho start >>"%s/starts-%s"\nif [ "$(wc -l <"%s/starts-%s")" -eq 1 ]; then echo first start; %s; fi\necho later start\necho "[  PASSED  ] 1 test."\n' \
+            "$scratch" "$name" "$scratch" "$name" "$first" >"$scratch/$name"
+        chmod +x "$scratch/$name"
+        status=0
+        sh "$source/tests/support/wine_started.sh" "$scratch/$name" >"$scratch/out" 2>"$scratch/err" || status=$?
+        [ "$status" -eq "$expected" ] || fail "$name: ended with $status, not $expected"
+        starts=$(wc -l <"$scratch/starts-$name")
+        if [ "$expected" -eq 0 ]; then
+            [ "$starts" -eq 2 ] || fail "$name: started $starts times, not twice"
+            ! grep -q 'first start' "$scratch/out" || fail "$name: standard output holds more than the second start's"
+            grep -q 'starting it once more' "$scratch/err" || fail "$name: did not say that it started the program again"
+        else
+            [ "$starts" -eq 1 ] || fail "$name: started a program again that Wine had started and ended"
+            grep -q 'first start' "$scratch/out" || fail "$name: did not show what the program said"
+        fi
+    done <<'ROWS'
+start-failed|echo "err:virtual:virtual_alloc_first_teb wine: failed to map the shared user data: c0000018"; exit 1|0
+crashed-at-its-end|echo "[  PASSED  ] 1 test."; printf "Segmentation fault"; exit 1|0
+crashed-after-a-failure|echo "[  PASSED  ] 1 test."; echo "[  FAILED  ] 1 test, listed below:"; printf "Segmentation fault"; exit 1|1
+crashed-in-a-test|echo "[ RUN      ] Image.X"; printf "Segmentation fault"; exit 1|1
+failed-at-its-end|echo "[  PASSED  ] 1 test."; exit 1|1
+dll-missing|echo "err:module:import_dll Library libgtest.dll not found"; exit 53|53
+ROWS
     ;;
 wine-processes)
     # What Wine.LeavesNoProcessBehind counts as left by the tests: every program they start, from
