@@ -213,4 +213,12 @@ for configuration in "$@"; do
     echo "| $arch | $locale | $(code_page "$locale") | $dpi | $depth | $fonts | $result | $dir/huecode.png |"
 done
 echo "matrix: $arch, $# rows, $jobs at a time, peak disk use $((peak_kb / 1024)) MB"
+# A row's log is made anew by the next run, so a failed row's is shown here, where it is kept.
+for configuration in "$@"; do
+    parse_configuration "$configuration"
+    if [ "$(cat "$dir/result" 2>/dev/null)" != passed ] && [ -s "$dir/tests.log" ]; then
+        echo "--- matrix: the end of $dir/tests.log:" >&2
+        tail -n 40 "$dir/tests.log" >&2
+    fi
+done
 exit "$failed"
