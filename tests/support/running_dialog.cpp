@@ -133,11 +133,11 @@ void RunningDialog::PasteText(int id, const char *text) const
 
 void RunningDialog::WaitUntilQuiet() const
 {
-    const DWORD start = GetTickCount();
-    do {
+    AskUntil(REFRESH_TIMEOUT_MS, [&] {
         SetText(COLOR_HEX_TRIPLET, "");
         Sleep(QUIET_MS);
-    } while (!Text(COLOR_HEX_TRIPLET).empty() && GetTickCount() - start < REFRESH_TIMEOUT_MS);
+        return Text(COLOR_HEX_TRIPLET).empty();
+    });
 }
 
 HWND RunningDialog::Focus() const
