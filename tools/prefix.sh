@@ -6,8 +6,17 @@
 # fonts: wine (Wine's own, the default) or system (none of Wine's fonts: the template's face is a
 # system one, wider than MS Sans Serif); and "desktop" for a prefix shown on a desktop that has a
 # window manager (not with --from). Without one, as under Xvfb, Wine is told to draw the dialog's
-# frame itself.
+# frame itself. What Wine says meanwhile goes to WINEPREFIX.log.
 set -eu
+# Wine, making a prefix, reports errors of its own services (RpcSs, OLE) that concern nothing of
+# huecode's: everything said here goes to a log beside the prefix, shown only when the making fails.
+log="$WINEPREFIX.log"
+exec 3>&2 >"$log" 2>&1
+show_log_on_failure() {
+    status=$?
+    [ "$status" -eq 0 ] || { cat "$log" >&3; echo "prefix: $WINEPREFIX was not made (above; kept in $log)" >&3; }
+}
+trap show_log_on_failure EXIT
 source=""
 if [ "${1:-}" = --from ]; then
     source=$2

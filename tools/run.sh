@@ -34,7 +34,10 @@ if [ -n "${DISPLAY:-}" ]; then
     fi
     # A prefix of its own, so that the dialog gets this desktop's window frame.
     export WINEPREFIX="$build/desktop-prefix" WINEARCH=$arch
-    [ -f "$WINEPREFIX/huecode-ready" ] || sh "$(dirname "$0")/prefix.sh" "" wine desktop >/dev/null
+    if [ ! -f "$WINEPREFIX/huecode-ready" ]; then
+        echo "run: making a Wine prefix for this desktop, once; what Wine says meanwhile: $WINEPREFIX.log"
+        sh "$(dirname "$0")/prefix.sh" "" wine desktop
+    fi
     exec wine "$build/huecode.exe"
 fi
 exec xvfb-run -a -s "-screen 0 640x480x24" sh "$0" "$build" --screenshot
