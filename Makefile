@@ -124,21 +124,20 @@ dist:
 	@sh tools/deps.sh run dist
 	@sh tools/dist.sh
 
-# A job of the CI workflow, run here as a runner would, after the jobs it needs: each entry of its
-# matrix in a fresh Debian root, or only those that ENTRY names (ENTRY=debian=13). REF is the
-# pushed ref (REF=refs/tags/v1.0.0 runs the release job), WORKFLOW another workflow file;
-# GH_ANSWER what the stand-in GitHub CLI answers (tests/support/gh_stand_in.sh); ALONE=1 runs JOB alone on
-# the artifacts of the last run, as a re-run of that job alone does. Needs root.
+# A Linux job of the CI workflow (linux, shipped-under-wine10, sid, release), its own scripts run
+# here as a runner would, in a fresh Debian root for each of its containers, or only the one that
+# ENTRY names (ENTRY=debian=13): tools/ci_job.sh. REF is the pushed ref (REF=refs/tags/v1.0.0 for
+# the release job); GH_ANSWER what the stand-in GitHub CLI answers (tests/support/gh_stand_in.sh);
+# ALONE=1 runs JOB alone on the artifacts of the last run, as a re-run of that job alone does.
+# Needs root.
 JOB := linux
 ENTRY :=
 REF := refs/heads/main
-WORKFLOW := .github/workflows/ci.yml
 GH_ANSWER := none
 ALONE :=
 ci-job:
 	@sh tools/deps.sh ci
-	@GH_ANSWER=$(GH_ANSWER) /usr/bin/python3 tools/ci_job.py $(if $(ALONE),--alone) --workflow $(WORKFLOW) \
-		--ref $(REF) $(JOB) $(ENTRY)
+	@GH_ANSWER=$(GH_ANSWER) sh tools/ci_job.sh $(if $(ALONE),--alone) --ref $(REF) $(JOB) $(ENTRY)
 
 # clang-tidy counts the warnings that it hides in system headers; only real findings are shown.
 lint: build lint-deps $(ACTION_VALIDATOR) $(YAML_PARSER)

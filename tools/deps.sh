@@ -21,8 +21,8 @@ group_packages() {
         dist) echo "g++-mingw-w64-x86-64 zip" ;;
         # Both builds' exes and test programs compiled as for Windows, without Wine.
         compile) echo "cmake make g++-mingw-w64-i686 g++-mingw-w64-x86-64 googletest" ;;
-        # make ci-job: fresh Debian roots, and the workflow read as YAML by Debian's own Python.
-        ci) echo "debootstrap python3-yaml git" ;;
+        # make ci-job: fresh Debian roots, and the clone that a job's checkout makes.
+        ci) echo "mmdebstrap git" ;;
         # The 64-bit compiler against UCRT, as MSYS2's UCRT64 has it: Debian 13 and later; Debian 12
         # has none.
         ucrt) grep -qx 'VERSION_ID="12"' /etc/os-release 2>/dev/null || echo "g++-mingw-w64-ucrt64" ;;
