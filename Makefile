@@ -148,6 +148,7 @@ lint: build lint-deps $(ACTION_VALIDATOR) $(YAML_PARSER)
 	@$(CPPCHECK) src
 	@sh tools/validate_workflows.sh $(ACTION_VALIDATOR) .github/workflows/*.yml
 	@NODE_PATH=build/tools/node_modules node tools/check_dependabot.cjs .github/dependabot.yml
+	@NODE_PATH=build/tools/node_modules node tools/check_ci_jobs.cjs .github/workflows/ci.yml
 	@echo "lint: clean"
 
 lint-deps:
