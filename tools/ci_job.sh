@@ -117,14 +117,14 @@ checkout() {
 # A `run` step, as a runner runs it in a container: its text in a file, run by sh -e as root in the
 # workspace, with only what the runner sets.
 run_step() {
-    root=$1 text=$2 deadline=$3 entry=$4
+    root=$1 text=$2 deadline=$3 job_name=$4
     printf '%s\n' "$text" >"$root/__w/_temp/step.sh"
     left=$((deadline - $(date +%s)))
     [ "$left" -gt 0 ] || { say "the job's time-out ran out"; return 124; }
     timeout "$left" chroot "$root" /usr/bin/env -i \
         PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin HOME=/github/home CI=true \
         GITHUB_ACTIONS=true GITHUB_WORKSPACE="$workspace" RUNNER_TEMP=/__w/_temp GITHUB_REPOSITORY=huecode/huecode \
-        GITHUB_REF="$ref" GITHUB_REF_NAME="${ref#refs/*/}" GITHUB_SHA="$sha" GITHUB_RUN_ID=1 GITHUB_JOB="$entry" \
+        GITHUB_REF="$ref" GITHUB_REF_NAME="${ref#refs/*/}" GITHUB_SHA="$sha" GITHUB_RUN_ID=1 GITHUB_JOB="$job_name" \
         GITHUB_OUTPUT=/__w/_temp/output GH_TOKEN=stand-in-token GH_ANSWER="${GH_ANSWER:-none}" \
         /bin/sh -c "cd $workspace && exec sh -e /__w/_temp/step.sh" </dev/null
 }
