@@ -20,46 +20,53 @@ bad() {
     status=1
 }
 
-# Each manifest as JSON in the work folder, under the name of its kind; the default locale's file
-# is named after the locale that the version file gives.
+# Each of winget's files as JSON in the work folder, under its own name; then the three that a
+# version file of OWNER.huecode names, by their kinds.
 [ -f "$dist/huecode.json" ] || { echo "manifests: no $dist/huecode.json" >&2; exit 1; }
 cp "$dist/huecode.json" "$work/scoop.json"
-to_json() {
-    python3 -c 'import json, sys, yaml; json.dump(yaml.safe_load(sys.stdin), sys.stdout)' <"$1" >"$work/$2.json" ||
-        { echo "manifests: $1 is not YAML (above)" >&2; exit 1; }
-}
-[ -f "$dist/$folder/$identifier.yaml" ] || { echo "manifests: no $folder/$identifier.yaml in $dist" >&2; exit 1; }
-to_json "$dist/$folder/$identifier.yaml" version
-locale=$(jq -r '.DefaultLocale' "$work/version.json")
+find "$dist/winget" -type f -name '*.yaml' >"$work/yaml-files"
+python3 - "$work" "$work/yaml-files" <<'EOF' || { echo "manifests: a winget file is not YAML (above)" >&2; exit 1; }
+import json, os, sys
+import yaml
+with open(sys.argv[2], encoding="utf-8") as listing:
+    paths = listing.read().splitlines()
+for path in paths:
+    with open(path, encoding="utf-8") as f, open(os.path.join(sys.argv[1], os.path.basename(path) + ".json"), "w") as out:
+        json.dump(yaml.safe_load(f), out)
+EOF
+[ -f "$work/$identifier.yaml.json" ] || { echo "manifests: no $folder/$identifier.yaml in $dist" >&2; exit 1; }
+locale=$(jq -r '.DefaultLocale' "$work/$identifier.yaml.json")
 held=$( (cd "$dist" && find winget -type f) | LC_ALL=C sort | tr '\n' ' ')
 wanted=$(printf '%s\n' "$folder/$identifier.yaml" "$folder/$identifier.installer.yaml" \
     "$folder/$identifier.locale.$locale.yaml" | LC_ALL=C sort | tr '\n' ' ')
 held=${held% } wanted=${wanted% }
 [ "$held" = "$wanted" ] || { echo "manifests: $dist/winget holds ${held:-nothing}, not $wanted" >&2; exit 1; }
-to_json "$dist/$folder/$identifier.installer.yaml" installer
-to_json "$dist/$folder/$identifier.locale.$locale.yaml" defaultLocale
+mv "$work/$identifier.yaml.json" "$work/version.json"
+mv "$work/$identifier.installer.yaml.json" "$work/installer.json"
+mv "$work/$identifier.locale.$locale.yaml.json" "$work/defaultLocale.json"
 
-# The schemas: fields, their types and forms, and what must not be there.
-validate() {
-    python3 - "$schemas/$1" "$work/$2.json" "$3" <<'EOF' || status=1
-import json, sys
+# The schemas, all four files in one start of Python: fields, their types and forms, and what must
+# not be there.
+python3 - "$schemas" "$work" <<'EOF' || status=1
+import json, os, sys
 import jsonschema
-schema_file, instance_file, label = sys.argv[1:]
-with open(schema_file) as f:
-    schema = json.load(f)
-jsonschema.Draft7Validator.check_schema(schema)
-with open(instance_file) as f:
-    instance = json.load(f)
-errors = sorted(jsonschema.Draft7Validator(schema).iter_errors(instance), key=lambda e: str(list(e.absolute_path)))
-for e in errors:
-    path = "/".join(str(p) for p in e.absolute_path) or "(top)"
-    print(f"manifests: {label}: {path}: {e.message}", file=sys.stderr)
-sys.exit(1 if errors else 0)
+schemas, work = sys.argv[1:]
+failed = False
+for schema_name, kind, label in (("scoop", "scoop", "huecode.json"), ("winget", "version", "winget version"),
+                                 ("winget", "defaultLocale", "winget defaultLocale"),
+                                 ("winget", "installer", "winget installer")):
+    with open(os.path.join(schemas, schema_name + ".schema.json")) as f:
+        schema = json.load(f)
+    jsonschema.Draft7Validator.check_schema(schema)
+    with open(os.path.join(work, kind + ".json")) as f:
+        instance = json.load(f)
+    for e in sorted(jsonschema.Draft7Validator(schema).iter_errors(instance), key=lambda e: str(list(e.absolute_path))):
+        failed = True
+        path = "/".join(str(p) for p in e.absolute_path) or "(top)"
+        print(f"manifests: {label}: {path}: {e.message}", file=sys.stderr)
+sys.exit(1 if failed else 0)
 EOF
-}
-validate scoop.schema.json scoop huecode.json
 for kind in version defaultLocale installer; do
-    validate winget.schema.json "$kind" "winget $kind"
     got=$(jq -r '.ManifestType' "$work/$kind.json")
     [ "$got" = "$kind" ] || bad "the winget $kind file says ManifestType $got"
 done
