@@ -46,8 +46,8 @@ mv "$work/$identifier.installer.yaml.json" "$work/installer.json"
 mv "$work/$identifier.locale.$locale.yaml.json" "$work/defaultLocale.json"
 
 # The schemas, all four files in one start of Python: fields, their types and forms, and what must
-# not be there.
-python3 - "$schemas" "$work" <<'EOF' || status=1
+# not be there. The checks after them read fields of the forms that the schemas give.
+python3 - "$schemas" "$work" <<'EOF' || exit 1
 import json, os, sys
 import jsonschema
 schemas, work = sys.argv[1:]
@@ -109,7 +109,7 @@ for row in 32bit:x86:win32 64bit:x64:win64; do
     extract_dir=$(jq -r "$arch.extract_dir" "$work/scoop.json")
     printf '%s\n' "$members" | awk -v folder="$extract_dir/" 'index($0, folder) == 1 { found = 1 } END { exit !found }' ||
         bad "huecode.json: $scoop extract_dir $extract_dir is no folder of $zip"
-    jq -r '.shortcuts[][0]' "$work/scoop.json" >"$work/targets"
+    jq -r '.shortcuts[]?[0]? | strings' "$work/scoop.json" >"$work/targets"
     while IFS= read -r target; do
         has "$extract_dir/$target" || bad "huecode.json: the shortcut's $target is not in $zip's $extract_dir"
     done <"$work/targets"
@@ -120,16 +120,16 @@ for row in 32bit:x86:win32 64bit:x64:win64; do
     got=$(jq -r "$auto.extract_dir" "$work/scoop.json" | sed "s/\\\$version/$version/g")
     [ "$got" = "$extract_dir" ] || bad "huecode.json: autoupdate's $scoop extract_dir gives $got for this version, not $extract_dir"
 
-    entry=".Installers[] | select(.Architecture == \"$winget\")"
+    entry=".Installers[]? | select(.Architecture == \"$winget\")"
     count=$(jq "[$entry] | length" "$work/installer.json")
     [ "$count" = 1 ] || { bad "winget installer: $count installers of $winget, not one"; continue; }
     got=$(jq -r "$entry | .InstallerUrl" "$work/installer.json")
     [ "$got" = "$download/$zip" ] || bad "winget installer: $winget InstallerUrl $got, not $download/$zip"
     # winget takes its hex in either case.
-    got=$(jq -r "$entry | .InstallerSha256 | ascii_downcase" "$work/installer.json")
+    got=$(jq -r "$entry | .InstallerSha256 | strings | ascii_downcase" "$work/installer.json")
     [ "$got" = "$sum" ] || bad "winget installer: $winget InstallerSha256 $got, not $sum of $zip in SHA256SUMS"
     # A Windows path inside the zip.
-    jq -r "$entry | .NestedInstallerFiles[].RelativeFilePath" "$work/installer.json" | sed 's|\\|/|g' >"$work/paths"
+    jq -r "$entry | .NestedInstallerFiles[]?.RelativeFilePath | strings" "$work/installer.json" | sed 's|\\|/|g' >"$work/paths"
     while IFS= read -r path; do
         has "$path" || bad "winget installer: $winget RelativeFilePath $path is not in $zip"
     done <"$work/paths"
