@@ -217,6 +217,55 @@ plant() {
     assert_output --partial "$DIST/winget holds $FOLDER/octo.huecode.locale.en-US.yaml $FOLDER/octo.huecode.yaml, not"
 }
 
+# make dist itself, with a stand-in cmake that installs a small exe in each preset's place: the
+# manifests only where REPO is given, for the project's version as the build has it.
+dist_tree() {
+    local tree="$BATS_TEST_TMPDIR/tree"
+    mkdir -p "$tree/tools" "$tree/bin"
+    cp "$ROOT/tools/dist.sh" "$ROOT/tools/manifests.py" "$tree/tools/"
+    cp "$ROOT/LICENSE" "$tree/"
+    cat >"$tree/bin/cmake" <<'EOF'
+#!/bin/sh
+set -eu
+case $1 in
+    --preset)
+        system=win32; [ "$2" = i686 ] || system=win64
+        mkdir -p "build/$2"
+        printf 'set(CPACK_PACKAGE_FILE_NAME "huecode-1.2.3-%s")\nset(CPACK_PACKAGE_VERSION "1.2.3")\n' "$system" >"build/$2/CPackConfig.cmake"
+        echo 'set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "A colour readout")' >>"build/$2/CPackConfig.cmake" ;;
+    --install)
+        mkdir -p "$4"
+        printf 'MZ %s\n' "$2" >"$4/huecode.exe"
+        printf 'How to use it.\r\n' >"$4/README.txt"
+        cp LICENSE "$4/LICENSE" ;;
+esac
+EOF
+    chmod +x "$tree/bin/cmake"
+    echo "$tree"
+}
+
+@test "dist: without REPO, the zips and their sums alone" {
+    local tree
+    tree=$(dist_tree)
+    cd "$tree"
+    SOURCE_DATE_EPOCH=1700000000 PATH="$tree/bin:$PATH" run sh tools/dist.sh
+    assert_success
+    assert_equal "$(find dist -path dist/toolchain.txt -prune -o -type f -print | LC_ALL=C sort)" \
+        "$(printf '%s\n' dist/SHA256SUMS dist/huecode-1.2.3-win32.zip dist/huecode-1.2.3-win64.zip)"
+}
+
+@test "dist: with REPO, the manifests of the project's version, which pass every check" {
+    local tree
+    tree=$(dist_tree)
+    cd "$tree"
+    SOURCE_DATE_EPOCH=1700000000 PATH="$tree/bin:$PATH" run sh tools/dist.sh octo/huecode
+    assert_success
+    run sh "$ROOT/tests/support/check_manifests.sh" "$tree/dist" octo/huecode 1.2.3
+    assert_success
+    run jq -r .description "$tree/dist/huecode.json"
+    assert_output "A colour readout"
+}
+
 # The release's steps: the manifests go onto the draft with the zips, and a published release
 # without them is not the one that this run would publish.
 release() {
