@@ -119,9 +119,12 @@ matrix: build
 		sh tools/matrix.sh build/$$preset || status=1; \
 	done; exit $$status
 
+# make dist REPO=OWNER/NAME also writes the Scoop and winget manifests of the zips, whose
+# addresses are that GitHub repository's release of the version.
+REPO :=
 dist:
 	@sh tools/deps.sh run dist
-	@sh tools/dist.sh
+	@sh tools/dist.sh $(if $(REPO),'$(REPO)')
 
 # A job of the CI workflow, run here as a runner would, after the jobs it needs: each entry of its
 # matrix in a fresh Debian root, or only those that ENTRY names (ENTRY=debian=13). REF is the
