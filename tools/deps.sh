@@ -11,10 +11,10 @@ group_packages() {
         # Build the 32-bit exe and show it under Wine, or on a virtual display as a screenshot.
         run) echo "cmake make g++-mingw-w64-i686 wine wine32:i386 xvfb xauth x11-utils fonts-wine
             imagemagick file" ;;
-        # Both builds and their tests, the matrix and the real-input test.
+        # Both builds and their tests, the matrix and the real-input test; bats runs the shell suites.
         # fonts-dejavu-core: the system face of the prefixes without Wine's fonts.
         test) echo "g++-mingw-w64-x86-64 googletest wine64 locales unzip xdotool xclip x11-xkb-utils
-            fonts-dejavu-core" ;;
+            fonts-dejavu-core bats bats-assert bats-support" ;;
         # make lint fetches its workflow validator with npm.
         lint) echo "clang-tidy cppcheck npm" ;;
         # The release zips, of both builds.
