@@ -22,8 +22,7 @@ make_zip() {
     rm -f "$dist/$name.zip"
     printf '%s' "$exe" >"$scratch/stage/$name/huecode.exe"
     printf 'MIT\n' >"$scratch/stage/$name/LICENSE"
-    # The text holds the escapes \r\n of the readme's line ends.
-    # shellcheck disable=SC2059
+    # shellcheck disable=SC2059 # the text holds the escapes \r\n of the readme's line ends
     printf "$text" >"$scratch/stage/$name/$readme"
     (cd "$scratch/stage" && zip -q -D -r "$dist/$name.zip" "$name")
 }

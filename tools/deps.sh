@@ -16,7 +16,7 @@ group_packages() {
         test) echo "g++-mingw-w64-x86-64 googletest wine64 locales unzip xdotool xclip x11-xkb-utils
             fonts-dejavu-core bats bats-assert bats-support" ;;
         # make lint fetches its workflow validator with npm.
-        lint) echo "clang-tidy cppcheck npm" ;;
+        lint) echo "clang-tidy cppcheck shellcheck npm" ;;
         # The release zips, of both builds.
         dist) echo "g++-mingw-w64-x86-64 zip" ;;
         # Both builds' exes and test programs compiled as for Windows, without Wine.

@@ -195,7 +195,7 @@ for configuration in "$@"; do
     fi
 done
 # With no rows left, a bare wait would wait for the sampler too, which waits for this.
-# shellcheck disable=SC2086
+# shellcheck disable=SC2086 # one process id a word
 [ -z "$rows" ] || wait $rows || true
 rm -f "$sampling"
 wait "$sampler" || true

@@ -230,7 +230,7 @@ decide() {
     cmp -s "$answers/SHA256SUMS" "$dist/SHA256SUMS" ||
         refuse_published "$tag is already published with other files (its SHA256SUMS differs from this build's)."
     echo "release: $tag is already published with these same files; nothing to do" >&2
-    echo done
+    echo "done"
 }
 
 # The release's notes, ending with the commit, into a file of its own; its name is printed.
