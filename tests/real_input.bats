@@ -8,6 +8,8 @@
 # HUECODE_EXE_UNDER_TEST names.
 
 bats_require_minimum_version 1.7.0
+# A case that waits on a dialog that never comes fails within two minutes, and the others still run.
+export BATS_TEST_TIMEOUT=120
 
 setup_file() {
     # Keys, clicks and a keyboard layout go only to a display that the suite started for them

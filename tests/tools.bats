@@ -3,6 +3,8 @@
 # way it should and said what to do. HUECODE_BUILD names the build folder, for run.sh.
 
 bats_require_minimum_version 1.7.0
+# A script that hangs fails its case within a minute.
+export BATS_TEST_TIMEOUT=60
 
 setup() {
     bats_load_library bats-support
