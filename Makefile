@@ -143,7 +143,13 @@ ci-job:
 		--ref $(REF) $(JOB) $(ENTRY)
 
 # clang-tidy counts the warnings that it hides in system headers; only real findings are shown.
+# shellcheck reads every shell script and bats file that git tracks: named *.sh or *.bats, or
+# starting with a shell's #! line (.ci/run); .shellcheckrc has it follow what they source.
 lint: build lint-deps $(ACTION_VALIDATOR)
+	@scripts=$$(git ls-files -z | xargs -0 -r awk 'FNR == 1 { \
+		if (FILENAME ~ /\.(sh|bats)$$/ || /^#!.*[\/ ](ba|da)?sh( |$$)/) print FILENAME; nextfile }') && \
+		[ -n "$$scripts" ] || { echo "lint: git ls-files found no shell scripts" >&2; exit 1; }; \
+		printf '%s\n' "$$scripts" | xargs -d '\n' shellcheck
 	@for preset in $(PRESETS); do \
 		out=$$($(CLANG_TIDY) --quiet -p build/$$preset src/*.cpp 2>&1) || { printf '%s\n' "$$out"; exit 1; }; \
 		printf '%s\n' "$$out" | LC_ALL=C grep -v -e '^[0-9]* warnings\? generated\.$$' -e '^$$' || true; \

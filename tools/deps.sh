@@ -17,7 +17,7 @@ group_packages() {
         test) echo "g++-mingw-w64-x86-64 googletest wine64 locales unzip xdotool xclip x11-xkb-utils
             fonts-dejavu-core bats bats-assert bats-support python3-jsonschema python3-yaml jq" ;;
         # make lint fetches its workflow validator with npm.
-        lint) echo "clang-tidy cppcheck npm" ;;
+        lint) echo "clang-tidy cppcheck shellcheck npm" ;;
         # The release zips, of both builds, and the package managers' manifests of them.
         dist) echo "g++-mingw-w64-x86-64 zip python3 python3-yaml" ;;
         # Both builds' exes and test programs compiled as for Windows, without Wine.

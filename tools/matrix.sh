@@ -50,10 +50,9 @@ if [ "${MATRIX_INSIDE:-}" ]; then
     # On a desktop of its own, as under CTest: the tests check that they are on one.
     HUECODE_DESKTOP=huecode-matrix wine "$build/tests/run_on_desktop.exe" "$build/tests/dialog_tests.exe" \
         >"$dir/tests.log" 2>&1 || status=$?
-    for case in click-red-type-255 click-spectrum; do
-        HUECODE_STARTED_DISPLAY=$DISPLAY sh "$tools/../tests/real_input.sh" "$case" "$build" >>"$dir/tests.log" 2>&1 ||
-            status=$?
-    done
+    HUECODE_STARTED_DISPLAY=$DISPLAY HUECODE_BUILD=$build bats --tap --print-output-on-failure \
+        --filter '^(255 typed into Red after a click|a click in the spectrum)' "$tools/../tests/real_input.bats" \
+        >>"$dir/tests.log" 2>&1 || status=$?
     sh "$tools/screenshot.sh" "$exe" "$dir/huecode.png" >>"$dir/tests.log" 2>&1 || status=$?
     wineserver -k 2>/dev/null || true
     exit "$status"
@@ -196,7 +195,7 @@ for configuration in "$@"; do
     fi
 done
 # With no rows left, a bare wait would wait for the sampler too, which waits for this.
-# shellcheck disable=SC2086
+# shellcheck disable=SC2086 # one process id a word
 [ -z "$rows" ] || wait $rows || true
 rm -f "$sampling"
 wait "$sampler" || true
