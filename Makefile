@@ -98,12 +98,13 @@ compile-as-windows:
 	@wc -c build/*-compile/huecode.exe build/*-exe/huecode.exe | sed '$$d'
 
 # The quick loop: one build (BUILD=x86_64 for the other) rebuilt, and every test but the soak, on
-# X servers of the suite's own; nothing reaches the display of the terminal that runs it.
+# X servers of the suite's own; nothing reaches the display of the terminal that runs it. An -LE
+# given to CTest takes the place of its preset's, so it names the matrix's own rows again.
 BUILD := i686
 quick:
 	@sh tools/deps.sh run test
 	@$(MAKE) build-$(BUILD) TESTED=
-	@MAKEFLAGS= MFLAGS= $(XVFB) ctest --preset $(BUILD) -LE soak
+	@MAKEFLAGS= MFLAGS= $(XVFB) ctest --preset $(BUILD) -LE 'soak|matrix-only'
 
 soak: build
 	@for preset in $(PRESETS); do \
@@ -114,10 +115,11 @@ soak: build
 bench: build
 	@$(XVFB) cmake --build --preset i686 --target bench
 
-# The end-to-end tests once per locale, DPI and colour depth, for both builds.
+# The end-to-end tests once per locale, DPI and colour depth, for both builds: the tests labelled
+# matrix, each build's at once (a row keeps a fraction of a core busy), one build after the other.
 matrix: build
 	@status=0; for preset in $(PRESETS); do \
-		sh tools/matrix.sh build/$$preset || status=1; \
+		MAKEFLAGS= MFLAGS= ctest --preset $$preset-matrix --parallel $(JOBS) || status=1; \
 	done; exit $$status
 
 dist:
