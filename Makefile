@@ -98,13 +98,12 @@ compile-as-windows:
 	@wc -c build/*-compile/huecode.exe build/*-exe/huecode.exe | sed '$$d'
 
 # The quick loop: one build (BUILD=x86_64 for the other) rebuilt, and every test but the soak, on
-# X servers of the suite's own; nothing reaches the display of the terminal that runs it. An -LE
-# given to CTest takes the place of its preset's, so it names the matrix's own rows again.
+# X servers of the suite's own; nothing reaches the display of the terminal that runs it.
 BUILD := i686
 quick:
 	@sh tools/deps.sh run test
 	@$(MAKE) build-$(BUILD) TESTED=
-	@MAKEFLAGS= MFLAGS= $(XVFB) ctest --preset $(BUILD) -LE 'soak|matrix-only'
+	@MAKEFLAGS= MFLAGS= $(XVFB) ctest --preset $(BUILD) -LE soak
 
 soak: build
 	@for preset in $(PRESETS); do \
