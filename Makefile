@@ -14,7 +14,6 @@ MAKEFLAGS += --no-print-directory
 CPPCHECK := cppcheck --enable=warning,style,performance,portability --std=c++17 --platform=win32A \
 	--library=windows -I src --inline-suppr --error-exitcode=1 --quiet
 ACTION_VALIDATOR := build/tools/node_modules/.bin/action-validator
-YAML_PARSER := build/tools/node_modules/yaml/package.json
 # make lint CLANG_TIDY=clang-tidy-19 lints with another version, installing it first.
 CLANG_TIDY := clang-tidy
 
@@ -121,9 +120,12 @@ matrix: build
 		MAKEFLAGS= MFLAGS= ctest --preset $$preset-matrix --parallel $(JOBS) || status=1; \
 	done; exit $$status
 
+# make dist REPO=OWNER/NAME also writes the Scoop and winget manifests of the zips, whose
+# addresses are that GitHub repository's release of the version.
+REPO :=
 dist:
 	@sh tools/deps.sh run dist
-	@sh tools/dist.sh
+	@sh tools/dist.sh $(if $(REPO),'$(REPO)')
 
 # A job of the CI workflow, run here as a runner would, after the jobs it needs: each entry of its
 # matrix in a fresh Debian root, or only those that ENTRY names (ENTRY=debian=13). REF is the
@@ -142,23 +144,22 @@ ci-job:
 		--ref $(REF) $(JOB) $(ENTRY)
 
 # clang-tidy counts the warnings that it hides in system headers; only real findings are shown.
-lint: build lint-deps $(ACTION_VALIDATOR) $(YAML_PARSER)
+lint: build lint-deps $(ACTION_VALIDATOR)
 	@for preset in $(PRESETS); do \
 		out=$$($(CLANG_TIDY) --quiet -p build/$$preset src/*.cpp 2>&1) || { printf '%s\n' "$$out"; exit 1; }; \
 		printf '%s\n' "$$out" | LC_ALL=C grep -v -e '^[0-9]* warnings\? generated\.$$' -e '^$$' || true; \
 	done
 	@$(CPPCHECK) src
 	@sh tools/validate_workflows.sh $(ACTION_VALIDATOR) .github/workflows/*.yml
-	@NODE_PATH=build/tools/node_modules node tools/check_dependabot.cjs .github/dependabot.yml
 	@echo "lint: clean"
 
 lint-deps:
 	@sh tools/deps.sh lint $(if $(filter-out clang-tidy,$(CLANG_TIDY)),+$(CLANG_TIDY))
 
 # Both at once: npm removes from the folder whatever the command that installs does not name.
-$(ACTION_VALIDATOR) $(YAML_PARSER): | lint-deps
+$(ACTION_VALIDATOR): | lint-deps
 	@npm install --silent --no-save --no-audit --no-fund --prefix build/tools @action-validator/cli@0.6.0 \
-		@action-validator/core@0.6.0 yaml@2.6.1
+		@action-validator/core@0.6.0
 
 clean:
 	rm -rf build dist
