@@ -11,6 +11,7 @@
 # ROW is locale:dpi:depth:fonts, where fonts is wine (Wine's own) or system (no Wine fonts: the
 # template's face is a system one). The row's prefix, its screenshot and its prefix's log are in
 # BUILD/matrix/<locale>-<dpi>-<depth>-<fonts>/.
+# shellcheck source-path=SCRIPTDIR # the sourced files' paths, as this script's directory sees them
 set -eu
 tools=$(cd "$(dirname "$0")" && pwd)
 if [ $# -ne 3 ] || { [ "$1" != prefix ] && [ "$1" != run ]; }; then
@@ -43,7 +44,7 @@ case $(file -b "$exe") in
 esac
 # Wine's settings of every test, its errors kept.
 set -a
-# shellcheck source=tools/wine.env
+# shellcheck source=wine.env
 . "$tools/wine.env"
 set +a
 export WINEARCH="$arch" WINEPREFIX="$dir/prefix" LANG="$locale.UTF-8" LC_ALL="$locale.UTF-8"
@@ -76,7 +77,7 @@ fi
 
 echo "matrix-row: $arch, $locale (code page $code_page), $dpi DPI, $depth bits, $fonts fonts, in $WINEPREFIX"
 # Room for the dialog at 192 DPI; -noreset keeps the real input's keyboard layout.
-# shellcheck source=tests/support/xvfb.sh
+# shellcheck source=../tests/support/xvfb.sh
 . "$tools/../tests/support/xvfb.sh"
 display="" xvfb=""
 start_xvfb "1280x1024x$depth"
