@@ -53,10 +53,13 @@ test:
 	@sh tools/deps.sh run test dist
 	@$(MAKE) -j$(TEST_JOBS) -O $(PRESETS:%=test-%)
 
+# The matrix's rows that only make matrix runs; make test and make quick run one row, the others
+# add a minute of Wine to every run.
+MATRIX_ONLY := -E '^MatrixOnly\.'
 # Without make's job server: CTest 3.29 and later (Debian 13) take part in it, and under -j2 each
 # would then run one test at a time, whatever its preset's eight.
 $(PRESETS:%=test-%): test-%: build-%
-	@MAKEFLAGS= MFLAGS= $(XVFB) ctest --preset $*
+	@MAKEFLAGS= MFLAGS= $(XVFB) ctest --preset $* $(MATRIX_ONLY)
 
 # The 64-bit suite against UCRT, as MSYS2's UCRT64 builds it, where Debian has that compiler (13
 # and later); Debian 12 has none, and builds it against msvcrt, saying so. The shell's commands
@@ -102,7 +105,7 @@ BUILD := i686
 quick:
 	@sh tools/deps.sh run test
 	@$(MAKE) build-$(BUILD) TESTED=
-	@MAKEFLAGS= MFLAGS= $(XVFB) ctest --preset $(BUILD) -LE soak
+	@MAKEFLAGS= MFLAGS= $(XVFB) ctest --preset $(BUILD) -LE soak $(MATRIX_ONLY)
 
 soak: build
 	@for preset in $(PRESETS); do \
@@ -113,10 +116,11 @@ soak: build
 bench: build
 	@$(XVFB) cmake --build --preset i686 --target bench
 
-# The end-to-end tests once per locale, DPI and colour depth, for both builds.
+# The end-to-end tests once per locale, DPI and colour depth, for both builds: the tests labelled
+# matrix, each build's at once (a row keeps a fraction of a core busy), one build after the other.
 matrix: build
 	@status=0; for preset in $(PRESETS); do \
-		sh tools/matrix.sh build/$$preset || status=1; \
+		MAKEFLAGS= MFLAGS= ctest --preset $$preset-matrix --parallel $(JOBS) || status=1; \
 	done; exit $$status
 
 # make dist REPO=OWNER/NAME also writes the Scoop and winget manifests of the zips, whose
