@@ -14,7 +14,6 @@ MAKEFLAGS += --no-print-directory
 CPPCHECK := cppcheck --enable=warning,style,performance,portability --std=c++17 --platform=win32A \
 	--library=windows -I src --inline-suppr --error-exitcode=1 --quiet
 ACTION_VALIDATOR := build/tools/node_modules/.bin/action-validator
-YAML_PARSER := build/tools/node_modules/yaml/package.json
 # make lint CLANG_TIDY=clang-tidy-19 lints with another version, installing it first.
 CLANG_TIDY := clang-tidy
 
@@ -54,10 +53,13 @@ test:
 	@sh tools/deps.sh run test dist
 	@$(MAKE) -j$(TEST_JOBS) -O $(PRESETS:%=test-%)
 
+# The matrix's rows that only make matrix runs; make test and make quick run one row, the others
+# add a minute of Wine to every run.
+MATRIX_ONLY := -E '^MatrixOnly\.'
 # Without make's job server: CTest 3.29 and later (Debian 13) take part in it, and under -j2 each
 # would then run one test at a time, whatever its preset's eight.
 $(PRESETS:%=test-%): test-%: build-%
-	@MAKEFLAGS= MFLAGS= $(XVFB) ctest --preset $*
+	@MAKEFLAGS= MFLAGS= $(XVFB) ctest --preset $* $(MATRIX_ONLY)
 
 # The 64-bit suite against UCRT, as MSYS2's UCRT64 builds it, where Debian has that compiler (13
 # and later); Debian 12 has none, and builds it against msvcrt, saying so. The shell's commands
@@ -103,7 +105,7 @@ BUILD := i686
 quick:
 	@sh tools/deps.sh run test
 	@$(MAKE) build-$(BUILD) TESTED=
-	@MAKEFLAGS= MFLAGS= $(XVFB) ctest --preset $(BUILD) -LE soak
+	@MAKEFLAGS= MFLAGS= $(XVFB) ctest --preset $(BUILD) -LE soak $(MATRIX_ONLY)
 
 soak: build
 	@for preset in $(PRESETS); do \
@@ -114,15 +116,19 @@ soak: build
 bench: build
 	@$(XVFB) cmake --build --preset i686 --target bench
 
-# The end-to-end tests once per locale, DPI and colour depth, for both builds.
+# The end-to-end tests once per locale, DPI and colour depth, for both builds: the tests labelled
+# matrix, each build's at once (a row keeps a fraction of a core busy), one build after the other.
 matrix: build
 	@status=0; for preset in $(PRESETS); do \
-		sh tools/matrix.sh build/$$preset || status=1; \
+		MAKEFLAGS= MFLAGS= ctest --preset $$preset-matrix --parallel $(JOBS) || status=1; \
 	done; exit $$status
 
+# make dist REPO=OWNER/NAME also writes the Scoop and winget manifests of the zips, whose
+# addresses are that GitHub repository's release of the version.
+REPO :=
 dist:
 	@sh tools/deps.sh run dist
-	@sh tools/dist.sh
+	@sh tools/dist.sh $(if $(REPO),'$(REPO)')
 
 # A Linux job of the CI workflow (linux, shipped-under-wine10, sid, release), its own scripts run
 # here as a runner would, in a fresh Debian root for each of its containers, or only the one that
@@ -140,24 +146,29 @@ ci-job:
 	@GH_ANSWER=$(GH_ANSWER) sh tools/ci_job.sh $(if $(ALONE),--alone) --ref $(REF) $(JOB) $(ENTRY)
 
 # clang-tidy counts the warnings that it hides in system headers; only real findings are shown.
-lint: build lint-deps $(ACTION_VALIDATOR) $(YAML_PARSER)
+# shellcheck reads every shell script and bats file that git tracks: named *.sh or *.bats, or
+# starting with a shell's #! line (.ci/run); .shellcheckrc has it follow what they source.
+lint: build lint-deps $(ACTION_VALIDATOR)
+	@scripts=$$(git ls-files -z | xargs -0 -r awk 'FNR == 1 { \
+		if (FILENAME ~ /\.(sh|bats)$$/ || /^#!.*[\/ ](ba|da)?sh( |$$)/) print FILENAME; nextfile }') && \
+		[ -n "$$scripts" ] || { echo "lint: git ls-files found no shell scripts" >&2; exit 1; }; \
+		printf '%s\n' "$$scripts" | xargs -d '\n' shellcheck
 	@for preset in $(PRESETS); do \
 		out=$$($(CLANG_TIDY) --quiet -p build/$$preset src/*.cpp 2>&1) || { printf '%s\n' "$$out"; exit 1; }; \
 		printf '%s\n' "$$out" | LC_ALL=C grep -v -e '^[0-9]* warnings\? generated\.$$' -e '^$$' || true; \
 	done
 	@$(CPPCHECK) src
 	@sh tools/validate_workflows.sh $(ACTION_VALIDATOR) .github/workflows/*.yml
-	@NODE_PATH=build/tools/node_modules node tools/check_dependabot.cjs .github/dependabot.yml
-	@NODE_PATH=build/tools/node_modules node tools/check_ci_jobs.cjs .github/workflows/ci.yml
+	@/usr/bin/python3 tools/check_ci_jobs.py .github/workflows/ci.yml
 	@echo "lint: clean"
 
 lint-deps:
 	@sh tools/deps.sh lint $(if $(filter-out clang-tidy,$(CLANG_TIDY)),+$(CLANG_TIDY))
 
 # Both at once: npm removes from the folder whatever the command that installs does not name.
-$(ACTION_VALIDATOR) $(YAML_PARSER): | lint-deps
+$(ACTION_VALIDATOR): | lint-deps
 	@npm install --silent --no-save --no-audit --no-fund --prefix build/tools @action-validator/cli@0.6.0 \
-		@action-validator/core@0.6.0 yaml@2.6.1
+		@action-validator/core@0.6.0
 
 clean:
 	rm -rf build dist

@@ -1,15 +1,11 @@
-// The yardstick for the benchmark: the same colour dialog with no template and no hook.
+// The yardstick for the benchmark: huecode's colour dialog, template and all, with no hook.
 #include <windows.h>
-#include "huecode.h"
+#include "color_record.h"
 
-static COLORREF customColors[16];
 static CHOOSECOLORA chooseColorRecord;
 
-int WINAPI WinMain(HINSTANCE /*instance*/, HINSTANCE /*previous*/, LPSTR /*commandLine*/, int /*show*/)
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE /*previous*/, LPSTR /*commandLine*/, int /*show*/)
 {
-    chooseColorRecord.lStructSize = sizeof chooseColorRecord;
-    chooseColorRecord.rgbResult = INITIAL_COLOR;
-    chooseColorRecord.lpCustColors = customColors;
-    chooseColorRecord.Flags = CC_RGBINIT | CC_FULLOPEN;
+    FillColorRecord(chooseColorRecord, instance, NULL, 0);
     return ChooseColorA(&chooseColorRecord);
 }

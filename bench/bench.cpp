@@ -1,7 +1,6 @@
 // Benchmark under Wine: huecode.exe against a bare colour dialog, run alternately; prints medians.
 #include <windows.h>
 #include <colordlg.h>
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -9,6 +8,7 @@
 #include "huecode.h"
 #include "running_dialog.h"
 #include "test_facts.h"
+#include "timing.h"
 
 namespace {
 
@@ -17,13 +17,6 @@ const DWORD POLL_MS = 1;
 const int CHANGES = 60;
 // After the dialog shows: long enough for huecode's first refresh and for the page-in to settle.
 const DWORD WARM_UP_MS = 1000;
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
 
 void Require(const RunningDialog &run, const char *exe)
 {

@@ -16,6 +16,10 @@
 
 #define TEMPLATE_NAME       "CHOOSECOLOR"
 
+/* The dialog starts at INITIAL_COLOR, opens its editor, is built from TEMPLATE_NAME in the module
+   given and offers its messages to the hook. */
+#define CHOOSECOLOR_FLAGS   (CC_RGBINIT | CC_FULLOPEN | CC_ENABLEHOOK | CC_ENABLETEMPLATE)
+
 #ifndef RC_INVOKED
 #include <windows.h>
 

@@ -14,7 +14,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE /*previous*/, LPSTR /*commandLi
     chooseColorRecord.hInstance = reinterpret_cast<HWND>(instance);
     chooseColorRecord.rgbResult = INITIAL_COLOR;
     chooseColorRecord.lpCustColors = customColors;
-    chooseColorRecord.Flags = CC_RGBINIT | CC_FULLOPEN | CC_ENABLEHOOK | CC_ENABLETEMPLATE;
+    chooseColorRecord.Flags = CHOOSECOLOR_FLAGS;
     chooseColorRecord.lCustData = 0;
     chooseColorRecord.lpfnHook = ColorHookProc;
     chooseColorRecord.lpTemplateName = TEMPLATE_NAME;

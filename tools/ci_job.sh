@@ -1,6 +1,6 @@
 #!/bin/sh
 # Runs a Linux job of the CI workflow here, as a hosted runner runs it in its container: the job's
-# own steps, which are the workflow's (make lint compares the two, tools/check_ci_jobs.cjs), in a
+# own steps, which are the workflow's (make lint compares the two, tools/check_ci_jobs.py), in a
 # fresh Debian root for each of its containers.
 #
 # The root is made by mmdebstrap (minbase, the way Debian's container images are made, from the

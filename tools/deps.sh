@@ -13,12 +13,14 @@ group_packages() {
             imagemagick file" ;;
         # Both builds and their tests, the matrix and the real-input test.
         # fonts-dejavu-core: the system face of the prefixes without Wine's fonts.
+        # bats: the shell suites; python3-jsonschema, python3-yaml and jq: the manifests' checks.
         test) echo "g++-mingw-w64-x86-64 googletest wine64 locales unzip xdotool xclip x11-xkb-utils
-            fonts-dejavu-core" ;;
-        # make lint fetches its workflow validator with npm.
-        lint) echo "clang-tidy cppcheck npm" ;;
-        # The release zips, of both builds.
-        dist) echo "g++-mingw-w64-x86-64 zip" ;;
+            fonts-dejavu-core bats bats-assert bats-support python3-jsonschema python3-yaml jq" ;;
+        # make lint fetches its workflow validator with npm, and reads the workflow's jobs with
+        # python3-yaml.
+        lint) echo "clang-tidy cppcheck shellcheck npm python3-yaml" ;;
+        # The release zips, of both builds, and the package managers' manifests of them.
+        dist) echo "g++-mingw-w64-x86-64 zip python3 python3-yaml" ;;
         # Both builds' exes and test programs compiled as for Windows, without Wine.
         compile) echo "cmake make g++-mingw-w64-i686 g++-mingw-w64-x86-64 googletest" ;;
         # make ci-job: fresh Debian roots, and the clone that a job's checkout makes.

@@ -3,8 +3,11 @@
 # wherever and whenever it is built from the same sources with the same tools: its members come in
 # a fixed order, with fixed permissions, the time of the last commit (or SOURCE_DATE_EPOCH) in UTC,
 # and none of the extra fields that would record the builder's user or local time.
+# With OWNER/NAME, the GitHub repository that publishes the release, also the package managers'
+# manifests of these zips (tools/manifests.py): Scoop's huecode.json and winget's set in winget/.
 set -eu
 cd "$(dirname "$0")/.."
+repo=${1:-}
 # The time of the last commit, unless SOURCE_DATE_EPOCH names one. A checkout whose history git
 # cannot read (git missing, or a repository that git refuses, as one owned by another user) fails
 # rather than give the zips another time; only a tree without history takes a fixed one.
@@ -40,6 +43,11 @@ for preset in i686 x86_64; do
 done
 rm -rf dist/stage
 (cd dist && sha256sum -- *.zip > SHA256SUMS)
+if [ -n "$repo" ]; then
+    version=$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' build/i686/CPackConfig.cmake)
+    description=$(sed -n 's/^set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "\(.*\)")$/\1/p' build/i686/CPackConfig.cmake)
+    python3 tools/manifests.py dist "$repo" "$version" "$description" >/dev/null
+fi
 # The versions of the packages that made the zips, beside them: a zip made again elsewhere with
 # other bytes then says which package changed (release.sh same-sums). Off Debian, none is known.
 if command -v dpkg-query >/dev/null 2>&1; then

@@ -17,7 +17,9 @@
 #   decide TAG DIST            what publish is to do with the GitHub CLI, printed as one word on
 #                              a line of its own: create (no release of TAG), finish (a draft of
 #                              TAG that a cancelled run of this commit left is completed with
-#                              DIST's files), done (published with DIST's very files). It fails,
+#                              DIST's files), done (published with DIST's very files: its zips,
+#                              SHA256SUMS and the manifests that make dist REPO=... wrote, Scoop's
+#                              huecode.json and winget's three YAML files). It fails,
 #                              saying why, when the tag on GitHub names another commit than
 #                              GITHUB_SHA, for a draft of another commit, for a published release
 #                              with other files or missing some, and for any failure of the CLI
@@ -26,7 +28,8 @@
 # finishes (decide says finish) and nothing is ever deleted:
 #   draft TAG NOTES            for create: a draft release of TAG with no files, whose notes end
 #                              with the commit that was built and tested
-#   upload TAG DIST            DIST's zips and SHA256SUMS onto the draft, replacing any of a
+#   upload TAG DIST            DIST's zips, its manifests and SHA256SUMS onto the draft, before it
+#                              is published, whose files then cannot change; replacing any of a
 #                              failed upload
 #   publish TAG NOTES          publishes the draft, its notes again ending with the commit
 set -eu
@@ -146,10 +149,23 @@ same_sums() {
     echo "release: the zips made again here are those that were tested"
 }
 
+# The package managers' manifests in DIST, as make dist REPO=... writes them: Scoop's, then
+# winget's in winget-pkgs' layout, whose files are assets under their own names.
+MANIFESTS="huecode.json winget/manifests/*/*/*/*/*.yaml"
+
+# The paths of those that DIST holds, one a line.
+manifest_files() {
+    for pattern in $MANIFESTS; do
+        for file in "$1"/$pattern; do
+            [ ! -f "$file" ] || printf '%s\n' "$file"
+        done
+    done
+}
+
 # The files that a release of DIST holds, sorted as comm reads them.
 release_files() {
     dist=$1
-    { (cd "$dist" && ls -- *.zip); echo SHA256SUMS; } | LC_ALL=C sort
+    { (cd "$dist" && ls -- *.zip); manifest_files "$dist" | sed 's|.*/||'; echo SHA256SUMS; } | LC_ALL=C sort
 }
 
 # The last line of a release's notes, by which a draft tells which commit it was made for.
@@ -227,10 +243,11 @@ decide() {
         echo "release: gh release download $tag failed, saying: $(tr '\n' ' ' <"$answers/error")" >&2
         exit 1
     fi
+    # The manifests are made from the zips and this commit: the same sums, the same manifests.
     cmp -s "$answers/SHA256SUMS" "$dist/SHA256SUMS" ||
         refuse_published "$tag is already published with other files (its SHA256SUMS differs from this build's)."
     echo "release: $tag is already published with these same files; nothing to do" >&2
-    echo done
+    echo "done"
 }
 
 # The release's notes, ending with the commit, into a file of its own; its name is printed.
@@ -253,7 +270,13 @@ draft() {
 
 upload() {
     tag=$1 dist=$2
-    gh release upload "$tag" --repo "${GITHUB_REPOSITORY:?}" --clobber "$dist"/*.zip "$dist/SHA256SUMS"
+    set -- "$dist"/*.zip
+    while IFS= read -r file; do
+        [ -z "$file" ] || set -- "$@" "$file"
+    done <<EOF
+$(manifest_files "$dist")
+EOF
+    gh release upload "$tag" --repo "${GITHUB_REPOSITORY:?}" --clobber "$@" "$dist/SHA256SUMS"
 }
 
 publish() {

@@ -5,6 +5,7 @@ set -eu
 exe=$1 shot=$2
 
 support=$(dirname "$0")/../tests/support
+# shellcheck source=../tests/support/dialog_window.sh
 . "$support/dialog_window.sh"
 
 wine "$exe" </dev/null >/dev/null 2>&1 &

@@ -1,8 +1,9 @@
 # Sourced by the scripts that wait for huecode's dialog on an X display, with support naming this
 # folder. Needs xwininfo (x11-utils).
+# shellcheck shell=sh
 
 # The dialog's caption, from the tests' table of facts.
-DIALOG_CAPTION=$(sed -n 's/^const char DIALOG_CAPTION\[\] = "\(.*\)";$/\1/p' "$support/test_facts.h")
+DIALOG_CAPTION=$(sed -n 's/^const char DIALOG_CAPTION\[\] = "\(.*\)";$/\1/p' "${support:?}/test_facts.h")
 [ -n "$DIALOG_CAPTION" ] || { echo "dialog-window: no DIALOG_CAPTION in $support/test_facts.h" >&2; exit 1; }
 
 # The names of the windows that a program shows on the display, one a line; the argument is the

@@ -10,6 +10,7 @@
 #   published-same    published with GH_DIST's very files
 #   published-other   published with the same names, another SHA256SUMS
 #   published-partial published with SHA256SUMS alone
+#   published-no-manifests   published with GH_DIST's zips and SHA256SUMS, not its manifests
 #   published-assets-error   published, and GitHub's API fails (a 502) when asked for its files
 #   published-download-error published with GH_DIST's names, and the download of its SHA256SUMS
 #                     fails
@@ -46,6 +47,12 @@ case "$1 $2" in
                     echo SHA256SUMS
                 else
                     (cd "$dist" && ls -- *.zip); echo SHA256SUMS
+                    # The manifests of make dist REPO=..., each an asset under its own name.
+                    if [ "$answer" != published-no-manifests ]; then
+                        for file in "$dist/huecode.json" "$dist"/winget/manifests/*/*/*/*/*.yaml; do
+                            [ ! -f "$file" ] || basename "$file"
+                        done
+                    fi
                 fi ;;
             *) echo "gh stand-in: not known: $*" >&2; exit 3 ;;
         esac ;;

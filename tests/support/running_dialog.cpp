@@ -2,6 +2,7 @@
 #include "running_dialog.h"
 
 #include <vector>
+#include "color_record.h"
 #include "huecode.h"
 #include "desktop.h"
 #include "test_facts.h"
@@ -209,16 +210,8 @@ int RunDialogHere(LPCCHOOKPROC hook, LPARAM data)
     HMODULE exe = LoadLibraryExW(WindowsPath(HUECODE_EXE).c_str(), NULL, LOAD_LIBRARY_AS_DATAFILE);
     if (!exe)
         return -1;
-    static COLORREF customColors[16];
     CHOOSECOLORA record = {};
-    record.lStructSize = sizeof record;
-    record.hInstance = reinterpret_cast<HWND>(exe);
-    record.rgbResult = RGB(INITIAL_RED, INITIAL_GREEN, INITIAL_BLUE);
-    record.lpCustColors = customColors;
-    record.Flags = CC_RGBINIT | CC_FULLOPEN | CC_ENABLEHOOK | CC_ENABLETEMPLATE;
-    record.lCustData = data;
-    record.lpfnHook = hook;
-    record.lpTemplateName = "CHOOSECOLOR";
+    FillColorRecord(record, exe, hook, data);
     const int result = ChooseColorA(&record);
     FreeLibrary(exe);
     return result;

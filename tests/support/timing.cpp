@@ -11,12 +11,6 @@ namespace {
 
 const double WINDOWS_DEFAULT_TICK_MS = 15.625;
 
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 double MeasureTick()
 {
     const int SAMPLES = 7;
@@ -33,6 +27,13 @@ double MeasureTick()
 }
 
 } // namespace
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
 
 double TickMilliseconds()
 {

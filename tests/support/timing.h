@@ -5,9 +5,14 @@
 #include <windows.h>
 #include <functional>
 #include <string>
+#include <vector>
 
 // A millisecond clock finer than GetTickCount.
 double NowMilliseconds();
+
+// The middle value, or the mean of the two middle ones; the tests and the benchmark judge timings
+// by medians, which one late sample on a loaded machine does not move.
+double Median(std::vector<double> values);
 
 // The platform's timer tick, measured once in the process: the larger of the median length of
 // Sleep(1), which sleeps to a tick, and the median lateness of a bare 10 ms timer beyond its delay.
