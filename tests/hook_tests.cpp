@@ -5,6 +5,7 @@
 #include <colordlg.h>
 #include <dlgs.h>
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <iterator>
 #include <string>
@@ -278,6 +279,58 @@ TEST(Refresh, CostsAChangeLittle)
     const double cost = withHook[CHANGES / 2] - without[CHANGES / 2];
     EXPECT_LE(cost, HOOK_CHANGE_COST_MS) << "a change took " << withHook[CHANGES / 2] << " ms with the hook, "
                                          << without[CHANGES / 2] << " ms without it";
+}
+
+// The blocks in use on every heap of this process, and their bytes.
+struct HeapUse {
+    long long blocks;
+    long long bytes;
+};
+
+HeapUse HeapsInUse()
+{
+    HANDLE heaps[256];
+    const DWORD count = std::min<DWORD>(GetProcessHeaps(std::size(heaps), heaps), std::size(heaps));
+    HeapUse use = {0, 0};
+    for (DWORD i = 0; i < count; ++i) {
+        HeapLock(heaps[i]);
+        PROCESS_HEAP_ENTRY entry = {};
+        while (HeapWalk(heaps[i], &entry)) {
+            if (entry.wFlags & PROCESS_HEAP_ENTRY_BUSY) {
+                ++use.blocks;
+                use.bytes += entry.cbData;
+            }
+        }
+        HeapUnlock(heaps[i]);
+    }
+    return use;
+}
+
+// A burst, its change and its refresh, leaves nothing allocated behind: every block in use on this
+// process's heaps is counted before and after many of them, so that a leak of one allocation a
+// burst shows however small it is. The soak's commit charge counts whole pages, which a leak of a
+// few bytes a burst fills only over thousands of bursts.
+TEST(Refresh, LeavesNoAllocationBehind)
+{
+    HookHost host;
+    const int WARM_UP = 100, BURSTS = 1000;
+    const char *const values[] = {"12", "200"};
+    HeapUse before = {0, 0};
+    for (int burst = 0; burst < WARM_UP + BURSTS; ++burst) {
+        if (burst == WARM_UP)
+            before = HeapsInUse();
+        ClearTimerCalls();
+        host.SetText(COLOR_RED, values[burst % 2]);
+        host.Refresh();
+    }
+    const HeapUse after = HeapsInUse();
+    EXPECT_EQ(host.Text(COLOR_HEX_TRIPLET), "#c80000");
+    EXPECT_LT(after.blocks - before.blocks, BURSTS / 10)
+        << "blocks in use: " << before.blocks << " before " << BURSTS << " bursts, " << after.blocks << " after";
+    EXPECT_LT(after.bytes - before.bytes, BURSTS)
+        << "bytes in use: " << before.bytes << " before " << BURSTS << " bursts, " << after.bytes << " after";
+    std::printf("heaps: %lld blocks, %lld bytes in use before %d bursts; %lld, %lld after\n", before.blocks,
+                before.bytes, BURSTS, after.blocks, after.bytes);
 }
 
 // A change after the timer has fallen due, while its message waits, sets no timer again, and the
