@@ -13,8 +13,9 @@ group_packages() {
             imagemagick file" ;;
         # Both builds and their tests, the matrix and the real-input test.
         # fonts-dejavu-core: the system face of the prefixes without Wine's fonts.
+        # diffoscope-minimal: what differs, when the release zips are not reproducible.
         test) echo "g++-mingw-w64-x86-64 googletest wine64 locales unzip xdotool xclip x11-xkb-utils
-            fonts-dejavu-core" ;;
+            fonts-dejavu-core diffoscope-minimal" ;;
         # make lint fetches its workflow validator with npm.
         lint) echo "clang-tidy cppcheck npm" ;;
         # The release zips, of both builds.
