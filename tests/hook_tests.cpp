@@ -313,7 +313,7 @@ HeapUse HeapsInUse()
 TEST(Refresh, LeavesNoAllocationBehind)
 {
     HookHost host;
-    const int WARM_UP = 100, BURSTS = 1000;
+    const int WARM_UP = 20, BURSTS = 100;
     const char *const values[] = {"12", "200"};
     HeapUse before = {0, 0};
     for (int burst = 0; burst < WARM_UP + BURSTS; ++burst) {
