@@ -69,10 +69,6 @@ if(HUECODE_TESTS)
     # it, and keeps it there while that process lives; in the build's prefix that is any test's
     # desktop on a display of its own.
     huecode_wineprefix_copy(input "for the real-input tests")
-    # For the soak, whose bursts are timed: one wineserver answers every request of its prefix's
-    # processes in turn, and there the conversion tests' thousands of window calls would queue ahead
-    # of the soak's changes (measured: bursts of three changes that took 150-270 ms to make).
-    huecode_wineprefix_copy(soak "for the soak")
 
     # One wineserver for a whole CTest run in each prefix that the tests list and run in, started
     # before CTest lists the tests: every Wine process then starts in milliseconds instead of
@@ -82,7 +78,7 @@ if(HUECODE_TESTS)
     set(HUECODE_WINESERVER_SCRIPT ${CMAKE_BINARY_DIR}/wineserver-start.cmake)
     function(huecode_wineserver_commands variable command)
         set(commands "")
-        foreach(prefix IN ITEMS HUECODE_IN_PREFIX HUECODE_IN_SOAK_PREFIX)
+        foreach(prefix IN ITEMS HUECODE_IN_PREFIX)
             string(APPEND commands "\n    COMMAND")
             foreach(argument IN LISTS ${prefix} command)
                 string(APPEND commands " [==[${argument}]==]")
