@@ -1,15 +1,10 @@
 # The private Wine prefix in which the tests and the benchmark run, and how they reach it.
-if(CMAKE_SIZEOF_VOID_P EQUAL 4)
-    set(HUECODE_WINEARCH win32)
-else()
-    set(HUECODE_WINEARCH win64)
-endif()
 set(HUECODE_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)
 # Wine's settings are those of every Wine program of the project's (tools/wine.env). Wine takes its
 # code page from the locale, so the tests run in one of their own, whatever the caller's.
 file(STRINGS ${PROJECT_SOURCE_DIR}/tools/wine.env HUECODE_WINE_SETTINGS REGEX "^[A-Z_]+=")
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tools/wine.env)
-set(HUECODE_WINE_ENV WINEPREFIX=${HUECODE_WINEPREFIX} WINEARCH=${HUECODE_WINEARCH} ${HUECODE_WINE_SETTINGS}
+set(HUECODE_WINE_ENV WINEPREFIX=${HUECODE_WINEPREFIX} WINEARCH=${HUECODE_ARCH} ${HUECODE_WINE_SETTINGS}
     LC_ALL=C.UTF-8)
 # A suite built as on Windows finds GoogleTest's DLLs and the C++ runtime's on the PATH, as in
 # MSYS2's shell: here the one folder of them, given to Wine as a Windows path.
@@ -69,10 +64,6 @@ if(HUECODE_TESTS)
     # it, and keeps it there while that process lives; in the build's prefix that is any test's
     # desktop on a display of its own.
     huecode_wineprefix_copy(input "for the real-input tests")
-    # For the soak, whose bursts are timed: one wineserver answers every request of its prefix's
-    # processes in turn, and there the conversion tests' thousands of window calls would queue ahead
-    # of the soak's changes (measured: bursts of three changes that took 150-270 ms to make).
-    huecode_wineprefix_copy(soak "for the soak")
 
     # One wineserver for a whole CTest run in each prefix that the tests list and run in, started
     # before CTest lists the tests: every Wine process then starts in milliseconds instead of
@@ -82,7 +73,7 @@ if(HUECODE_TESTS)
     set(HUECODE_WINESERVER_SCRIPT ${CMAKE_BINARY_DIR}/wineserver-start.cmake)
     function(huecode_wineserver_commands variable command)
         set(commands "")
-        foreach(prefix IN ITEMS HUECODE_IN_PREFIX HUECODE_IN_SOAK_PREFIX)
+        foreach(prefix IN ITEMS HUECODE_IN_PREFIX)
             string(APPEND commands "\n    COMMAND")
             foreach(argument IN LISTS ${prefix} command)
                 string(APPEND commands " [==[${argument}]==]")

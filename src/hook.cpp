@@ -3,13 +3,7 @@
 #include <colordlg.h>
 #include <dlgs.h>
 #include "huecode.h"
-
-// GetWindowTextA takes this count including the terminating zero: at most 18 characters are read.
-#define DECIMAL_TEXT_SIZE   19
-// "%02x" of any 32-bit value: up to 8 digits.
-#define COMPONENT_TEXT_SIZE 9
-// "#" and three components of up to 8 digits each.
-#define TRIPLET_TEXT_SIZE   (1 + (3 * (COMPONENT_TEXT_SIZE - 1)) + 1)
+#include "readout.h"
 
 // Nonzero while a refresh is pending: what SetTimer returned for it.
 static UINT_PTR refreshTimer;
@@ -25,25 +19,6 @@ static const int unpaddedBoxes[] = {
     COLOR_HUE, COLOR_SAT, COLOR_LUM, COLOR_RED, COLOR_GREEN, COLOR_BLUE, COLOR_HEX_TRIPLET,
 };
 
-static bool IsDecimalSpace(char c)
-{
-    return c == ' ' || (c >= '\t' && c <= '\r');
-}
-
-// The digits accumulate modulo 2^32, so long texts wrap as 32-bit arithmetic does, without overflow.
-static UINT ConvertDecimalText(const char *text)
-{
-    while (IsDecimalSpace(*text))
-        ++text;
-    const bool negative = *text == '-';
-    if (*text == '+' || *text == '-')
-        ++text;
-    UINT value = 0;
-    for (; *text >= '0' && *text <= '9'; ++text)
-        value = (value * 10u) + static_cast<UINT>(*text - '0');
-    return negative ? 0u - value : value;
-}
-
 // Reads one decimal box, writes its hexadecimal box and appends the same component to the triplet.
 static void RefreshComponent(HWND dialog, int decimalId, int hexId, char *triplet)
 {
@@ -51,9 +26,7 @@ static void RefreshComponent(HWND dialog, int decimalId, int hexId, char *triple
     char component[COMPONENT_TEXT_SIZE];
 
     GetWindowTextA(GetDlgItem(dialog, decimalId), decimal, DECIMAL_TEXT_SIZE);
-    wsprintfA(component, "%02x", ConvertDecimalText(decimal));
-    // cppcheck-suppress lstrcatACalled ; triplet is sized for "#" and three components of any value
-    lstrcatA(triplet, component);
+    AppendComponent(decimal, component, triplet);
     SetWindowTextA(GetDlgItem(dialog, hexId), component);
 }
 

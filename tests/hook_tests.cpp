@@ -1,16 +1,13 @@
-// The readout hook against real windows of Wine's USER32: conversion, timing, focus and dispatch.
+// The readout hook against real windows of Wine's USER32: its reads and writes, timing, focus and dispatch.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 #include <colordlg.h>
 #include <dlgs.h>
 #include <algorithm>
-#include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <functional>
 #include <iterator>
-#include <random>
 #include <string>
 #include <vector>
 #include "hook_host.h"
@@ -46,159 +43,15 @@ bool WaitForRefreshes(HookHost &host, int count)
     return host.PumpUntil([&] { return host.refreshes >= count; }, REFRESH_TIMEOUT_MS);
 }
 
-struct ConversionRow {
-    const char *text;
-    const char *component;
-};
-
-// The rules of a decimal box's text, each stated by rows of its own.
-struct ConversionRule {
-    const char *rule;
-    std::vector<ConversionRow> rows;
-};
-
-const ConversionRule CONVERSION_RULES[] = {
-    {"the component is the value in lowercase hexadecimal, two digits at least",
-     {{"0", "00"}, {"9", "09"}, {"10", "0a"}, {"171", "ab"}, {"255", "ff"}, {"256", "100"}, {"65535", "ffff"}}},
-    {"each of the six white-space bytes before the number is skipped, and only those",
-     {{"\t5", "05"}, {"\n5", "05"}, {"\v5", "05"}, {"\f5", "05"}, {"\r5", "05"}, {" 5", "05"},
-      {"\t\n\v\f\r 5", "05"}, {"\xa0" "5", "00"}, {"\x1c" "5", "00"}, {"\x85" "5", "00"}, {"_5", "00"}}},
-    {"one sign, right before the digits; a minus gives the two's complement",
-     {{"+5", "05"}, {"-1", "ffffffff"}, {"-256", "ffffff00"}, {" -5", "fffffffb"}, {"+-5", "00"},
-      {"--5", "00"}, {"- 5", "00"}, {"-0", "00"}}},
-    {"digits are taken up to the first other byte, the rest ignored",
-     {{"12a", "0c"}, {"5 6", "05"}, {"0x1f", "00"}, {"7.9", "07"}, {"12-3", "0c"}, {"3\xff" "9", "03"}}},
-    {"the digits accumulate in 32-bit arithmetic, wrapping",
-     {{"2147483647", "7fffffff"}, {"2147483648", "80000000"}, {"-2147483648", "80000000"},
-      {"4294967295", "ffffffff"}, {"4294967296", "00"}, {"4294967297", "01"}, {"99999999999", "4876e7ff"},
-      {"-99999999999", "b7891801"}, {"123456789012345678", "a630f34e"}}},
-    {"a text without digits gives 0",
-     {{"", "00"}, {" ", "00"}, {"+", "00"}, {"-", "00"}, {"abc", "00"}, {"\t-x", "00"}}},
-    {"at most 18 characters are read",
-     {{"0000000000000000019", "01"}, {"                 12", "01"}, {"-00000000000000001", "ffffffff"},
-      {"-000000000000000001", "00"}}},
-};
-
-TEST(Conversion, EachRuleByItsRows)
+// The conversion's rules are readout_tests' own; here the hook reads each decimal box and writes
+// its component and the code, once.
+TEST(Conversion, ReadsEachDecimalBoxAndWritesItsComponentAndTheCode)
 {
     HookHost host("STATIC");
-    for (const ConversionRule &rule : CONVERSION_RULES) {
-        for (const ConversionRow &row : rule.rows) {
-            SCOPED_TRACE(testing::Message() << rule.rule << ": text \"" << row.text << "\"");
-            SetDecimals(host, row.text, row.text, row.text);
-            host.Refresh();
-            ExpectReadout(host, row.component, row.component, row.component);
-        }
-    }
-}
-
-// The parts of a text that the rules name: the read part (18 characters), the white space
-// before the number, its sign and its digits; the rest of it is ignored.
-struct DecimalParts {
-    char sign;
-    std::string digits;
-};
-
-DecimalParts PartsOf(const std::string &boxText)
-{
-    const std::string read = boxText.substr(0, 18);
-    const std::string space = "\t\n\v\f\r ";
-    size_t i = 0;
-    while (i < read.size() && space.find(read[i]) != std::string::npos)
-        ++i;
-    DecimalParts parts = {'\0', ""};
-    if (i < read.size() && (read[i] == '+' || read[i] == '-'))
-        parts.sign = read[i++];
-    while (i < read.size() && read[i] >= '0' && read[i] <= '9')
-        parts.digits += read[i++];
-    return parts;
-}
-
-std::string Hex(std::uint32_t value)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "%02x", static_cast<unsigned>(value));
-    return text;
-}
-
-// The rules, checked on any text at once: the text gives what its sign and digits alone give
-// (white space skipped, the rest ignored); the digits alone give their value modulo 2^32, as the C
-// library reads it (18 digits fit in 64 bits); a minus gives the two's complement of that.
-void ExpectTheRulesHold(const HookHost &host, const std::string &text)
-{
-    const DecimalParts parts = PartsOf(text);
-    const std::string signAndDigits = parts.sign ? parts.sign + parts.digits : parts.digits;
-    SetDecimals(host, text.c_str(), signAndDigits.c_str(), parts.digits.c_str());
-    ASSERT_EQ(host.Text(COLOR_RED), text) << "the test box must keep the text as set";
+    SetDecimals(host, "12a", " -1", "");
     host.Refresh();
-    const std::uint32_t value =
-        parts.digits.empty() ? 0u : static_cast<std::uint32_t>(std::strtoull(parts.digits.c_str(), nullptr, 10));
-    EXPECT_EQ(host.Text(COLOR_BLUE_HEX), Hex(value)) << "the digits \"" << parts.digits << "\"";
-    EXPECT_EQ(host.Text(COLOR_GREEN_HEX), Hex(parts.sign == '-' ? 0u - value : value))
-        << "the sign and digits \"" << signAndDigits << "\"";
-    EXPECT_EQ(host.Text(COLOR_RED_HEX), host.Text(COLOR_GREEN_HEX)) << "the text against its sign and digits";
+    ExpectReadout(host, "0c", "ffffffff", "00");
 }
-
-std::string RandomText(std::mt19937 &random)
-{
-    // Half of the characters come from those the rules care about, so that long digit runs,
-    // signs and white space are common; the rest are any byte but the terminator.
-    static const char INTERESTING[] = "0123456789+- \t\n\r";
-    std::string text(std::uniform_int_distribution<size_t>(0, 64)(random), '\0');
-    for (char &c : text) {
-        if (random() & 1)
-            c = INTERESTING[random() % (sizeof INTERESTING - 1)];
-        else
-            c = static_cast<char>(std::uniform_int_distribution<int>(1, 255)(random));
-    }
-    return text;
-}
-
-// Both sweeps are cut into slices, each a test of its own, so that they run side by side: each
-// case is a dozen window calls, and thousands of them in one test took a minute on a loaded machine.
-const int RANDOM_SLICES = 6;
-const int TEXTS_A_SLICE = 500;
-const int BYTES_A_SLICE = 64;
-
-class RandomTexts : public testing::TestWithParam<int> {};
-
-// Slice k takes the same texts as one run of the whole sequence would, from text k * 500 on.
-TEST_P(RandomTexts, GiveWhatTheRulesSay)
-{
-    HookHost host("STATIC");
-    std::mt19937 random(20261218);
-    const int first = GetParam() * TEXTS_A_SLICE;
-    for (int i = 0; i < first + TEXTS_A_SLICE; ++i) {
-        const std::string text = RandomText(random);
-        if (i < first)
-            continue;
-        SCOPED_TRACE(testing::Message() << "case " << i << ", text of " << text.size() << " bytes");
-        ExpectTheRulesHold(host, text);
-        if (HasFailure())
-            return;
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(Conversion, RandomTexts, testing::Range(0, RANDOM_SLICES));
-
-class BytesAroundDigits : public testing::TestWithParam<int> {};
-
-// Every byte but the terminator, before, between and after digits, in slices of 64 bytes.
-TEST_P(BytesAroundDigits, GiveWhatTheRulesSay)
-{
-    HookHost host("STATIC");
-    const int first = std::max(1, GetParam() * BYTES_A_SLICE);
-    for (int byte = first; byte < (GetParam() + 1) * BYTES_A_SLICE; ++byte) {
-        const std::string c(1, static_cast<char>(byte));
-        SCOPED_TRACE(testing::Message() << "byte " << byte);
-        for (const std::string &text : {c + "7", "7" + c + "8", std::string(64, c[0]), c + c + "-9"})
-            ExpectTheRulesHold(host, text);
-        if (HasFailure())
-            return;
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(Conversion, BytesAroundDigits, testing::Range(0, 256 / BYTES_A_SLICE));
 
 // The timer is a fact of the calls that the hook makes (timer_recorder.h): one SetTimer for a
 // burst, and one KillTimer of the identifier that it returned, after which no refresh can come.
@@ -426,6 +279,58 @@ TEST(Refresh, CostsAChangeLittle)
     const double cost = withHook[CHANGES / 2] - without[CHANGES / 2];
     EXPECT_LE(cost, HOOK_CHANGE_COST_MS) << "a change took " << withHook[CHANGES / 2] << " ms with the hook, "
                                          << without[CHANGES / 2] << " ms without it";
+}
+
+// The blocks in use on every heap of this process, and their bytes.
+struct HeapUse {
+    long long blocks;
+    long long bytes;
+};
+
+HeapUse HeapsInUse()
+{
+    HANDLE heaps[256];
+    const DWORD count = std::min<DWORD>(GetProcessHeaps(std::size(heaps), heaps), std::size(heaps));
+    HeapUse use = {0, 0};
+    for (DWORD i = 0; i < count; ++i) {
+        HeapLock(heaps[i]);
+        PROCESS_HEAP_ENTRY entry = {};
+        while (HeapWalk(heaps[i], &entry)) {
+            if (entry.wFlags & PROCESS_HEAP_ENTRY_BUSY) {
+                ++use.blocks;
+                use.bytes += entry.cbData;
+            }
+        }
+        HeapUnlock(heaps[i]);
+    }
+    return use;
+}
+
+// A burst, its change and its refresh, leaves nothing allocated behind: every block in use on this
+// process's heaps is counted before and after many of them, so that a leak of one allocation a
+// burst shows however small it is. The soak's commit charge counts whole pages, which a leak of a
+// few bytes a burst fills only over thousands of bursts.
+TEST(Refresh, LeavesNoAllocationBehind)
+{
+    HookHost host;
+    const int WARM_UP = 20, BURSTS = 100;
+    const char *const values[] = {"12", "200"};
+    HeapUse before = {0, 0};
+    for (int burst = 0; burst < WARM_UP + BURSTS; ++burst) {
+        if (burst == WARM_UP)
+            before = HeapsInUse();
+        ClearTimerCalls();
+        host.SetText(COLOR_RED, values[burst % 2]);
+        host.Refresh();
+    }
+    const HeapUse after = HeapsInUse();
+    EXPECT_EQ(host.Text(COLOR_HEX_TRIPLET), "#c80000");
+    EXPECT_LT(after.blocks - before.blocks, BURSTS / 10)
+        << "blocks in use: " << before.blocks << " before " << BURSTS << " bursts, " << after.blocks << " after";
+    EXPECT_LT(after.bytes - before.bytes, BURSTS)
+        << "bytes in use: " << before.bytes << " before " << BURSTS << " bursts, " << after.bytes << " after";
+    std::printf("heaps: %lld blocks, %lld bytes in use before %d bursts; %lld, %lld after\n", before.blocks,
+                before.bytes, BURSTS, after.blocks, after.bytes);
 }
 
 // A change after the timer has fallen due, while its message waits, sets no timer again, and the

@@ -19,11 +19,21 @@ for copy in a deeper/second-copy; do
         (cd "$scratch/$copy" && tar xf -)
     sh "$scratch/$copy/tools/dist.sh" >/dev/null
 done
-cmp "$scratch/a/dist/SHA256SUMS" "$scratch/deeper/second-copy/dist/SHA256SUMS"
+# Two files of the same bytes; where they differ, diffoscope shows what differs in them (a zip's
+# members, their times and modes, an exe's sections), and the test fails.
+same() {
+    cmp -s "$1" "$2" && return 0
+    echo "reproducible: $1 and $2 differ:" >&2
+    diffoscope --no-progress --text-color never "$1" "$2" >&2 || true
+    return 1
+}
+# The zips first: where they differ, SHA256SUMS differ too, and say less.
 for zip in "$scratch"/a/dist/*.zip; do
-    cmp "$zip" "$scratch/deeper/second-copy/dist/${zip##*/}"
+    same "$zip" "$scratch/deeper/second-copy/dist/${zip##*/}"
 done
-unzip -p "$scratch/a/dist/$name.zip" "$name/huecode.exe" | cmp - "$shipped"
+same "$scratch/a/dist/SHA256SUMS" "$scratch/deeper/second-copy/dist/SHA256SUMS"
+unzip -p "$scratch/a/dist/$name.zip" "$name/huecode.exe" >"$scratch/zipped-huecode.exe"
+same "$scratch/zipped-huecode.exe" "$shipped"
 sh "$source/tools/release.sh" check-zip "$scratch/a/dist/$name.zip"
 echo "reproducible: $(wc -c < "$shipped") bytes, identical in all three builds; zips:"
 cat "$scratch/a/dist/SHA256SUMS"

@@ -1,4 +1,4 @@
-// Soak: many bursts of changes through the running dialog, each ending in exactly one refresh.
+// Soak: many bursts of changes through running dialogs side by side, each burst ending in exactly one refresh.
 #include <gtest/gtest.h>
 
 #include <colordlg.h>
@@ -16,13 +16,18 @@
 
 namespace {
 
-// `make test` runs about half a minute of bursts; `make soak` sets HUECODE_SOAK_BURSTS higher.
-const unsigned DEFAULT_BURSTS = 150;
+// The bursts are shared among this many dialogs, each a test of its own, run side by side.
+const int SHARES = 5;
+// `make test` runs ten seconds of bursts in each dialog; `make soak` sets HUECODE_SOAK_BURSTS higher.
+const unsigned DEFAULT_BURSTS = 200;
 const unsigned WARM_UP_BURSTS = 20;
 // Between clearing the code box and the next burst. A timer left armed by a refresh fires about
 // one delay after it, so within this gap or too early in the next burst, where it shows.
 const DWORD GAP_MS = 50;
-// Growth allowed over the whole run, once Wine's own first allocations are made.
+// Growth allowed over the whole run, once Wine's own first allocations are made. The commit charge
+// counts whole pages: a leak of a small allocation a burst shows here only over thousands of
+// bursts, and the hook's own allocations are counted block by block in-process
+// (Refresh.LeavesNoAllocationBehind).
 const SIZE_T MEMORY_GROWTH_LIMIT = 64 * 1024;
 
 // A burst's changes are meant to land within half the delay, and must land before the refresh can
@@ -40,7 +45,8 @@ double BurstMilliseconds()
 // too loaded to drive the dialog, or a dialog too slow to take a change.
 const unsigned LATE_BURSTS_ALLOWED = 50;
 
-// The number of bursts, or 0 when HUECODE_SOAK_BURSTS is set but not a positive number.
+// The number of bursts of all the dialogs, or 0 when HUECODE_SOAK_BURSTS is set but not a
+// positive number.
 unsigned Bursts()
 {
     const char *setting = std::getenv("HUECODE_SOAK_BURSTS");
@@ -51,16 +57,20 @@ unsigned Bursts()
     return *setting >= '0' && *setting <= '9' && *end == '\0' && bursts <= 1000000 ? static_cast<unsigned>(bursts) : 0;
 }
 
-TEST(Soak, EveryBurstEndsInOneRefreshAndMemoryStaysFlat)
+class Soak : public testing::TestWithParam<int> {};
+
+// Each dialog takes its share of the bursts, with changes of its own, in a process of its own.
+TEST_P(Soak, EveryBurstEndsInOneRefreshAndMemoryStaysFlat)
 {
     TickMilliseconds();
+    ASSERT_GT(Bursts(), 0u) << "HUECODE_SOAK_BURSTS is \"" << std::getenv("HUECODE_SOAK_BURSTS")
+                            << "\", not a number of bursts";
+    const unsigned share = static_cast<unsigned>(GetParam());
+    const unsigned bursts = Bursts() / SHARES + (share < Bursts() % SHARES ? 1 : 0);
     RunningDialog run;
     ASSERT_NO_FATAL_FAILURE(ExpectInitialState(run));
     unsigned rgb[3] = {INITIAL_RED, INITIAL_GREEN, INITIAL_BLUE};
-    std::mt19937 random(1218);
-    const unsigned bursts = Bursts();
-    ASSERT_GT(bursts, 0u) << "HUECODE_SOAK_BURSTS is \"" << std::getenv("HUECODE_SOAK_BURSTS")
-                          << "\", not a number of bursts";
+    std::mt19937 random(1218 + share);
     unsigned lateBursts = 0;
     SIZE_T baseline = run.Memory().PagefileUsage;
     // Each burst's refresh against a bare timer set with its first change and taken in the same
@@ -133,9 +143,11 @@ TEST(Soak, EveryBurstEndsInOneRefreshAndMemoryStaysFlat)
         << "the median refresh came that long after a bare timer set with its burst's first change" << TickNote();
     const SIZE_T final = run.Memory().PagefileUsage;
     EXPECT_LE(final, baseline + MEMORY_GROWTH_LIMIT) << "commit charge grew from " << baseline << " to " << final;
-    std::printf("soak: %u bursts (%u run again), median refresh %.1f ms, %.1f ms after a bare timer set with it, "
-                "commit charge %lu after warm-up, %lu at the end\n", bursts, lateBursts, median, lead,
+    std::printf("soak: dialog %u: %u bursts (%u run again), median refresh %.1f ms, %.1f ms after a bare timer set with it, "
+                "commit charge %lu after warm-up, %lu at the end\n", share, bursts, lateBursts, median, lead,
                 static_cast<unsigned long>(baseline), static_cast<unsigned long>(final));
 }
+
+INSTANTIATE_TEST_SUITE_P(Share, Soak, testing::Range(0, SHARES));
 
 } // namespace

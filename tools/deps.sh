@@ -13,9 +13,10 @@ group_packages() {
             imagemagick file" ;;
         # Both builds and their tests, the matrix and the real-input test.
         # fonts-dejavu-core: the system face of the prefixes without Wine's fonts.
-        # bats: the shell suites; python3-jsonschema, python3-yaml and jq: the manifests' checks.
+        # bats: the shell suites; python3-jsonschema, python3-yaml and jq: the manifests' checks;
+        # diffoscope-minimal: what differs, when the release zips are not reproducible.
         test) echo "g++-mingw-w64-x86-64 googletest wine64 locales unzip xdotool xclip x11-xkb-utils
-            fonts-dejavu-core bats bats-assert bats-support python3-jsonschema python3-yaml jq" ;;
+            fonts-dejavu-core bats bats-assert bats-support python3-jsonschema python3-yaml jq diffoscope-minimal" ;;
         # make lint fetches its workflow validator with npm, and reads the workflow's jobs with
         # python3-yaml.
         lint) echo "clang-tidy cppcheck shellcheck npm python3-yaml" ;;
