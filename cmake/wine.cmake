@@ -69,7 +69,7 @@ if(HUECODE_TESTS)
     # clipboard manager hands the clipboard of a window station to the X display of the first
     # desktop process that starts in it, and keeps it there while that process lives; in the
     # build's prefix that is any test's desktop on a display of its own.
-    set(HUECODE_REAL_INPUT_GROUPS typing routes selection dialog)
+    set(HUECODE_REAL_INPUT_GROUPS boxes dialog routes escape_azerty)
     foreach(group IN LISTS HUECODE_REAL_INPUT_GROUPS)
         huecode_wineprefix_copy(input_${group} "for the real-input cases of ${group}")
     endforeach()
