@@ -1,6 +1,6 @@
 # huecode_check_tested_exe(PATH): stops the configuration, saying why in one line, unless PATH is a
-# PE file of this build's architecture: a test run against anything else would fail in every test,
-# or pass where it should not.
+# Windows exe of this build's architecture, as the toolchain's objdump reads it: a test run against
+# anything else would fail in every test, or pass where it should not.
 
 # The reason as it is, unwrapped, then the stop.
 macro(huecode_refuse_tested_exe reason)
@@ -12,36 +12,22 @@ function(huecode_check_tested_exe exe)
     if(NOT EXISTS "${exe}" OR IS_DIRECTORY "${exe}")
         huecode_refuse_tested_exe("${exe} is not a file")
     endif()
-    file(READ "${exe}" header LIMIT 4096 HEX)
-    string(LENGTH "${header}" length)
-    if(length LESS 128)
-        huecode_refuse_tested_exe("${exe} is not a PE file (too short)")
-    endif()
-    string(SUBSTRING "${header}" 0 4 dosSignature)
-    # e_lfanew, the offset of the PE header, little-endian at 0x3c.
-    foreach(byte 3 2 1 0)
-        math(EXPR at "(0x3c + ${byte}) * 2")
-        string(SUBSTRING "${header}" ${at} 2 digits)
-        string(APPEND offset "${digits}")
-    endforeach()
-    math(EXPR peAt "0x${offset} * 2")
-    math(EXPR machineAt "${peAt} + 8")
-    if(NOT dosSignature STREQUAL "4d5a" OR machineAt GREATER length)
-        huecode_refuse_tested_exe("${exe} is not a PE file")
-    endif()
-    string(SUBSTRING "${header}" ${peAt} 8 peSignature)
-    string(SUBSTRING "${header}" ${machineAt} 4 machine)
-    if(NOT peSignature STREQUAL "50450000")
-        huecode_refuse_tested_exe("${exe} is not a PE file")
-    endif()
-    if(CMAKE_SIZEOF_VOID_P EQUAL 4)
-        set(expected 4c01 i386)
+    # objdump's names of the two formats.
+    if(HUECODE_ARCH STREQUAL win32)
+        set(expected pei-i386)
     else()
-        set(expected 6486 x86-64)
+        set(expected pei-x86-64)
     endif()
-    list(GET expected 0 expectedMachine)
-    list(GET expected 1 expectedName)
-    if(NOT machine STREQUAL expectedMachine)
-        huecode_refuse_tested_exe("${exe} is not an ${expectedName} exe, as this build is (machine ${machine})")
+    # Each binutils knows its own architecture's format; i686's knows no 64-bit one.
+    execute_process(COMMAND ${CMAKE_OBJDUMP} -f "${exe}" OUTPUT_VARIABLE header ERROR_VARIABLE error
+        RESULT_VARIABLE status)
+    if(status EQUAL 0 AND header MATCHES "file format ([^\n]+)")
+        set(format ${CMAKE_MATCH_1})
+    else()
+        string(REGEX REPLACE ".*: " "" format "${error}")
+        string(STRIP "${format}" format)
+    endif()
+    if(NOT format STREQUAL expected)
+        huecode_refuse_tested_exe("${exe} is not a ${expected} exe, as this build (${HUECODE_ARCH}) is: objdump -f says \"${format}\"")
     endif()
 endfunction()

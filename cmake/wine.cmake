@@ -1,15 +1,10 @@
 # The private Wine prefix in which the tests and the benchmark run, and how they reach it.
-if(CMAKE_SIZEOF_VOID_P EQUAL 4)
-    set(HUECODE_WINEARCH win32)
-else()
-    set(HUECODE_WINEARCH win64)
-endif()
 set(HUECODE_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)
 # Wine's settings are those of every Wine program of the project's (tools/wine.env). Wine takes its
 # code page from the locale, so the tests run in one of their own, whatever the caller's.
 file(STRINGS ${PROJECT_SOURCE_DIR}/tools/wine.env HUECODE_WINE_SETTINGS REGEX "^[A-Z_]+=")
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tools/wine.env)
-set(HUECODE_WINE_ENV WINEPREFIX=${HUECODE_WINEPREFIX} WINEARCH=${HUECODE_WINEARCH} ${HUECODE_WINE_SETTINGS}
+set(HUECODE_WINE_ENV WINEPREFIX=${HUECODE_WINEPREFIX} WINEARCH=${HUECODE_ARCH} ${HUECODE_WINE_SETTINGS}
     LC_ALL=C.UTF-8)
 # A suite built as on Windows finds GoogleTest's DLLs and the C++ runtime's on the PATH, as in
 # MSYS2's shell: here the one folder of them, given to Wine as a Windows path.

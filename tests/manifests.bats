@@ -231,8 +231,8 @@ case $1 in
     --preset)
         system=win32; [ "$2" = i686 ] || system=win64
         mkdir -p "build/$2"
-        printf 'set(CPACK_PACKAGE_FILE_NAME "huecode-1.2.3-%s")\nset(CPACK_PACKAGE_VERSION "1.2.3")\n' "$system" >"build/$2/CPackConfig.cmake"
-        echo 'set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "A colour readout")' >>"build/$2/CPackConfig.cmake" ;;
+        printf 'HUECODE_PACKAGE_NAME:INTERNAL=huecode-1.2.3-%s\nCMAKE_PROJECT_VERSION:STATIC=1.2.3\n' "$system" >"build/$2/CMakeCache.txt"
+        echo 'CMAKE_PROJECT_DESCRIPTION:STATIC=A colour readout' >>"build/$2/CMakeCache.txt" ;;
     --install)
         mkdir -p "$4"
         printf 'MZ %s\n' "$2" >"$4/huecode.exe"

@@ -402,3 +402,25 @@ PROCESSES
     assert_success
     assert_output '101 102 103 104 '
 }
+
+@test "make test TESTED= takes an exe of the build's architecture and refuses anything else, saying what it is" {
+    # One scratch configuration for every row: the compilers are found once.
+    local build="$scratch/build" other="$scratch/other.exe"
+    printf 'int main(void) { return 0; }\n' | x86_64-w64-mingw32-gcc -x c - -o "$other"
+    printf 'not an exe\n' >"$scratch/text.exe"
+    while IFS='|' read -r exe said; do
+        echo "row: $exe"
+        run cmake -S "$repo" --preset i686 -B "$build" -DHUECODE_TESTED_EXE="$exe" </dev/null
+        if [ -z "$said" ]; then
+            assert_success
+        else
+            assert_failure
+            assert_output --partial "HUECODE_TESTED_EXE: $exe $said"
+        fi
+    done <<ROWS
+${HUECODE_BUILD:?}/huecode.exe|
+$scratch/text.exe|is not a pei-i386 exe, as this build (win32) is: objdump -f says "file format not recognized"
+$other|is not a pei-i386 exe, as this build (win32) is
+$scratch/missing.exe|is not a file
+ROWS
+}

@@ -27,14 +27,18 @@ TOOLCHAIN_PACKAGES="binutils-mingw-w64-i686 binutils-mingw-w64-x86-64 gcc-mingw-
     gcc-mingw-w64-i686-win32 gcc-mingw-w64-x86-64-win32 g++-mingw-w64-i686-win32
     g++-mingw-w64-x86-64-win32 mingw-w64-common mingw-w64-i686-dev mingw-w64-x86-64-dev cmake zip"
 
+# A value that the build's configuration keeps in its cache: the zip's name, the version.
+cached() {
+    sed -n "s/^$2:[A-Z]*=//p" "build/$1/CMakeCache.txt"
+}
+
 rm -rf dist
 mkdir -p dist/stage
 for preset in i686 x86_64; do
     # The exe alone: no tests, so no GoogleTest needed.
     cmake --preset "$preset" -DHUECODE_TESTS=OFF >/dev/null
     cmake --build --preset "$preset" --target huecode >/dev/null
-    # The name, version included, is the one CPack would give the zip.
-    name=$(sed -n 's/^set(CPACK_PACKAGE_FILE_NAME "\(.*\)")$/\1/p' "build/$preset/CPackConfig.cmake")
+    name=$(cached "$preset" HUECODE_PACKAGE_NAME)
     cmake --install "build/$preset" --prefix "dist/stage/$name" >/dev/null
     find "dist/stage/$name" -type f -exec chmod 644 {} +
     chmod 755 "dist/stage/$name"/*.exe
@@ -44,8 +48,8 @@ done
 rm -rf dist/stage
 (cd dist && sha256sum -- *.zip > SHA256SUMS)
 if [ -n "$repo" ]; then
-    version=$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' build/i686/CPackConfig.cmake)
-    description=$(sed -n 's/^set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "\(.*\)")$/\1/p' build/i686/CPackConfig.cmake)
+    version=$(cached i686 CMAKE_PROJECT_VERSION)
+    description=$(cached i686 CMAKE_PROJECT_DESCRIPTION)
     python3 tools/manifests.py dist "$repo" "$version" "$description" >/dev/null
 fi
 # The versions of the packages that made the zips, beside them: a zip made again elsewhere with
