@@ -59,11 +59,15 @@ endfunction()
 
 # The tests' copies of the prefix and their wineservers; a build without tests makes none.
 if(HUECODE_TESTS)
-    # For the tests that copy with Ctrl+C and read the X clipboard. Wine's clipboard manager hands
-    # the clipboard of a window station to the X display of the first desktop process that starts in
-    # it, and keeps it there while that process lives; in the build's prefix that is any test's
-    # desktop on a display of its own.
-    huecode_wineprefix_copy(input "for the real-input tests")
+    # For the tests that copy with Ctrl+C and read the X clipboard, one for each group of them that
+    # runs on a display of its own (tests/CMakeLists.txt gives each group its cases). Wine's
+    # clipboard manager hands the clipboard of a window station to the X display of the first
+    # desktop process that starts in it, and keeps it there while that process lives; in the
+    # build's prefix that is any test's desktop on a display of its own.
+    set(HUECODE_REAL_INPUT_GROUPS boxes dialog routes escape_azerty)
+    foreach(group IN LISTS HUECODE_REAL_INPUT_GROUPS)
+        huecode_wineprefix_copy(input_${group} "for the real-input cases of ${group}")
+    endforeach()
 
     # One wineserver for a whole CTest run in each prefix that the tests list and run in, started
     # before CTest lists the tests: every Wine process then starts in milliseconds instead of

@@ -5,7 +5,8 @@
 # DISPLAY, which must be an Xvfb started with -noreset (else a keyboard layout set here is lost
 # whenever the last client disconnects), on which no other test shows a window. One dialog a test.
 # HUECODE_BUILD names the build folder; the exe under test is this build's, or the one that
-# HUECODE_EXE_UNDER_TEST names.
+# HUECODE_EXE_UNDER_TEST names. CTest runs the cases in groups side by side, each case in one of the
+# groups that tests/CMakeLists.txt names.
 
 bats_require_minimum_version 1.7.0
 # A case that waits on a dialog that never comes fails within two minutes, and the others still run.

@@ -19,8 +19,9 @@ y=$(echo "$geometry" | sed -n 's/.*Absolute upper-left Y: *//p')
 w=$(echo "$geometry" | sed -n 's/.*Width: *//p')
 h=$(echo "$geometry" | sed -n 's/.*Height: *//p')
 import -window root -crop "${w}x${h}+${x}+${y}" +repage "$shot"
-wine taskkill /im "$(basename "$exe")" >/dev/null 2>&1 || true
-# Wine 8's 64-bit taskkill does not find the process; then the prefix's programs are ended.
+# Wine 8's 64-bit taskkill does not find the process, and fails: then the prefix's programs are
+# ended at once, as they are when the dialog outlasts its ten seconds to close.
+wine taskkill /im "$(basename "$exe")" >/dev/null 2>&1 || wineserver -k 2>/dev/null || true
 tries=0
 while kill -0 "$wine_pid" 2>/dev/null; do
     tries=$((tries + 1))
