@@ -31,7 +31,7 @@ void Require(const RunningDialog &run, const char *exe)
 std::vector<double> MeasureLatencies(int &missed)
 {
     RunningDialog run;
-    Require(run, HUECODE_EXE);
+    Require(run, HUECODE_TESTED_EXE);
     Sleep(WARM_UP_MS);
     std::vector<double> latencies;
     for (int i = 0; i < CHANGES; ++i) {
@@ -154,7 +154,7 @@ int main()
         // Alternating, so that a drift in the machine's load falls on both alike.
         for (int which = 0; which < 2; ++which) {
             const bool hue = (which + i) % 2 == 0;
-            const char *exe = hue ? HUECODE_EXE : BARE_EXE;
+            const char *exe = hue ? HUECODE_TESTED_EXE : BARE_EXE;
             RunningDialog run("", exe);
             Require(run, exe);
             Sleep(WARM_UP_MS);

@@ -13,7 +13,7 @@ if(HUECODE_AS_WINDOWS AND HUECODE_TESTS)
     list(APPEND HUECODE_WINE_ENV "WINEPATH=${dll_folder}")
 endif()
 set(HUECODE_IN_PREFIX ${CMAKE_COMMAND} -E env ${HUECODE_WINE_ENV})
-set(HUECODE_WINE_RUN ${HUECODE_IN_PREFIX} ${CMAKE_CROSSCOMPILING_EMULATOR})
+set(HUECODE_RUN ${HUECODE_IN_PREFIX} ${CMAKE_CROSSCOMPILING_EMULATOR})
 
 # The first start of a prefix takes seconds, so it is made once, at build time, and made anew
 # whenever the script that makes it or Wine's version changes: an upgraded Wine would otherwise

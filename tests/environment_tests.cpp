@@ -227,7 +227,7 @@ TEST(Environment, DialogIsOnTheTestsOwnDesktop)
     RunningDialog run;
     ASSERT_NE(run.Dialog(), nullptr) << run.WhyNoDialog();
     EXPECT_TRUE(IsOnDesktop(run.Dialog(), GetThreadDesktop(GetCurrentThreadId())));
-#ifdef HUECODE_OWN_DESKTOPS
+#ifdef HUECODE_CHECK_OWN_DESKTOP
     // Under Wine 10 OpenDesktopA fails for the default desktop (measured); the check above stands.
     HDESK byDefault = OpenDesktopA("Default", 0, FALSE, DESKTOP_READOBJECTS | DESKTOP_ENUMERATE);
     if (byDefault) {

@@ -411,7 +411,7 @@ TEST(HookHost, IsOnTheTestsOwnDesktop)
     ASSERT_EQ(WhyNoWindowsHere(), "");
     HookHost host;
     EXPECT_TRUE(IsOnDesktop(host.Window(), GetThreadDesktop(GetCurrentThreadId())));
-#ifdef HUECODE_OWN_DESKTOPS
+#ifdef HUECODE_CHECK_OWN_DESKTOP
     // Alone on its desktop, the host's window is in front. On Windows a process that did not get
     // the user's last input may not take the foreground (SetForegroundWindow, "Remarks"), and one
     // started far below a CI runner's service does not; the focus that the tests check is this

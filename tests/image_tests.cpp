@@ -34,8 +34,8 @@ class ShippedImage : public testing::Test {
 protected:
     void SetUp() override
     {
-        std::ifstream file(WindowsPath(HUECODE_EXE).c_str(), std::ios::binary);
-        ASSERT_TRUE(file) << HUECODE_EXE;
+        std::ifstream file(WindowsPath(HUECODE_TESTED_EXE).c_str(), std::ios::binary);
+        ASSERT_TRUE(file) << HUECODE_TESTED_EXE;
         bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
         ASSERT_GE(bytes.size(), sizeof(IMAGE_DOS_HEADER));
         const IMAGE_DOS_HEADER *dos = At<IMAGE_DOS_HEADER>(0);

@@ -5,7 +5,7 @@
 # DISPLAY, which must be an Xvfb started with -noreset (else a keyboard layout set here is lost
 # whenever the last client disconnects), on which no other test shows a window. One dialog a test.
 # HUECODE_BUILD names the build folder; the exe under test is this build's, or the one that
-# HUECODE_EXE_UNDER_TEST names. CTest runs the cases in groups side by side, each case in one of the
+# HUECODE_TESTED_EXE names. CTest runs the cases in groups side by side, each case in one of the
 # groups that tests/CMakeLists.txt names.
 
 bats_require_minimum_version 1.7.0
@@ -30,7 +30,7 @@ setup() {
     bats_load_library bats-support
     bats_load_library bats-assert
     build=${HUECODE_BUILD:?}
-    exe=${HUECODE_EXE_UNDER_TEST:-$build/huecode.exe} rects="$build/tests/control_rects.exe"
+    exe=${HUECODE_TESTED_EXE:-$build/huecode.exe} rects="$build/tests/control_rects.exe"
     support=$BATS_TEST_DIRNAME/support
     # shellcheck source=support/dialog_window.sh
     . "$support/dialog_window.sh"

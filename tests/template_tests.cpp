@@ -69,8 +69,8 @@ class CompiledTemplate : public testing::Test {
 protected:
     void SetUp() override
     {
-        module = LoadLibraryExW(WindowsPath(HUECODE_EXE).c_str(), NULL, LOAD_LIBRARY_AS_DATAFILE);
-        ASSERT_NE(module, nullptr) << HUECODE_EXE;
+        module = LoadLibraryExW(WindowsPath(HUECODE_TESTED_EXE).c_str(), NULL, LOAD_LIBRARY_AS_DATAFILE);
+        ASSERT_NE(module, nullptr) << HUECODE_TESTED_EXE;
     }
     void TearDown() override
     {

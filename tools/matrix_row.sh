@@ -24,9 +24,9 @@ $row
 EOF
 [ -n "$fonts" ] || { echo "matrix-row: $row is not locale:dpi:depth:fonts" >&2; exit 2; }
 dir="$build/matrix/$locale-$dpi-$depth-$fonts"
-# The exe under test: the build's, or the one that HUECODE_EXE_UNDER_TEST names; the test
+# The exe under test: the build's, or the one that HUECODE_TESTED_EXE names; the test
 # programs have it built in.
-exe=${HUECODE_EXE_UNDER_TEST:-$build/huecode.exe}
+exe=${HUECODE_TESTED_EXE:-$build/huecode.exe}
 
 # The ANSI code page that Wine must take from the locale.
 case $locale in
@@ -94,7 +94,7 @@ wineserver -p30 </dev/null >/dev/null 2>&1
 # display's clipboard (tests run beside it on displays of their own took the clipboard away).
 # On a desktop of its own, as under the rest of the suite: the tests check that they are on one.
 status=0
-HUECODE_DESKTOP=huecode-matrix wine "$build/tests/run_on_desktop.exe" "$build/tests/dialog_tests.exe" ||
+HUECODE_DESKTOP_NAME=huecode-matrix wine "$build/tests/run_on_desktop.exe" "$build/tests/dialog_tests.exe" ||
     status=$?
 HUECODE_STARTED_DISPLAY=$DISPLAY HUECODE_BUILD=$build bats --tap --print-output-on-failure \
     --filter '^(255 typed into Red after a click|a click in the spectrum)' "$tools/../tests/real_input.bats" ||

@@ -1,7 +1,7 @@
 // Which Wine desktop a test runs on. Under CTest each test that shows windows runs on a desktop of
-// its own (on_own_desktop.sh and run_on_desktop.exe), named in HUECODE_DESKTOP.
-#ifndef OWN_DESKTOP_H
-#define OWN_DESKTOP_H
+// its own (on_own_desktop.sh and run_on_desktop.exe), named in HUECODE_DESKTOP_NAME.
+#ifndef DESKTOP_H
+#define DESKTOP_H
 
 #include <windows.h>
 #include <cstdlib>
@@ -22,7 +22,7 @@ inline std::string ThisThreadsDesktop()
 // The desktop asked for, or "" when the test was not started on one of its own.
 inline std::string AskedDesktop()
 {
-    const char *name = std::getenv("HUECODE_DESKTOP");
+    const char *name = std::getenv("HUECODE_DESKTOP_NAME");
     return name ? name : "";
 }
 
@@ -45,13 +45,13 @@ inline std::string WhyNoWindowsHere()
 {
     if (SharedDesktopAllowed())
         return "";
-#ifdef HUECODE_OWN_DESKTOPS
+#ifdef HUECODE_CHECK_OWN_DESKTOP
     const std::string asked = AskedDesktop();
     if (asked.empty())
-        return "not started on a desktop of its own (HUECODE_DESKTOP unset): its test program lacks "
+        return "not started on a desktop of its own (HUECODE_DESKTOP_NAME unset): its test program lacks "
                "OWN_DESKTOP, or the launcher did not pass the name on";
     if (asked == "Default")
-        return "HUECODE_DESKTOP names the shared desktop \"Default\"";
+        return "HUECODE_DESKTOP_NAME names the shared desktop \"Default\"";
     const std::string actual = ThisThreadsDesktop();
     if (actual != asked)
         return "on the desktop \"" + actual + "\", not on the \"" + asked + "\" asked for";

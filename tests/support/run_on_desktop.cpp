@@ -1,4 +1,4 @@
-// Runs a command line on the Wine desktop named by HUECODE_DESKTOP and ends with its exit status.
+// Runs a command line on the Wine desktop named by HUECODE_DESKTOP_NAME and ends with its exit status.
 // A desktop has a foreground window and a keyboard focus of its own, so tests that show windows
 // can run side by side, each on its own; the programs that a test starts inherit its desktop.
 // The command line is taken and handed on wide: its paths may hold letters that the process's
@@ -27,10 +27,10 @@ int main()
 {
     // Desktop names are short; a longer one is a mistake of the caller's.
     wchar_t desktop[64] = L"";
-    const DWORD length = GetEnvironmentVariableW(L"HUECODE_DESKTOP", desktop, ARRAYSIZE(desktop));
+    const DWORD length = GetEnvironmentVariableW(L"HUECODE_DESKTOP_NAME", desktop, ARRAYSIZE(desktop));
     wchar_t *command = CommandAfterOwnName();
     if (length == 0 || length >= ARRAYSIZE(desktop) || !*command) {
-        std::fprintf(stderr, "run_on_desktop: usage: HUECODE_DESKTOP=NAME run_on_desktop COMMAND...\n");
+        std::fprintf(stderr, "run_on_desktop: usage: HUECODE_DESKTOP_NAME=NAME run_on_desktop COMMAND...\n");
         return 2;
     }
     STARTUPINFOW startup = {};

@@ -207,7 +207,7 @@ int RunDialogHere(LPCCHOOKPROC hook, LPARAM data)
 {
     if (!WhyNoWindowsHere().empty())
         return -2;
-    HMODULE exe = LoadLibraryExW(WindowsPath(HUECODE_EXE).c_str(), NULL, LOAD_LIBRARY_AS_DATAFILE);
+    HMODULE exe = LoadLibraryExW(WindowsPath(HUECODE_TESTED_EXE).c_str(), NULL, LOAD_LIBRARY_AS_DATAFILE);
     if (!exe)
         return -1;
     CHOOSECOLORA record = {};

@@ -10,7 +10,7 @@
 
 class RunningDialog {
 public:
-    explicit RunningDialog(const std::string &arguments = "", const char *exe = HUECODE_EXE);
+    explicit RunningDialog(const std::string &arguments = "", const char *exe = HUECODE_TESTED_EXE);
     ~RunningDialog();
     RunningDialog(const RunningDialog &) = delete;
     RunningDialog &operator=(const RunningDialog &) = delete;
