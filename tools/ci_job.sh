@@ -14,12 +14,11 @@
 # (tests/support/gh_stand_in.sh) records what a step asks and answers as GH_ANSWER says; nothing
 # reaches GitHub.
 #
-# Usage: ci_job.sh [--keep] [--alone] [--ref REF] [JOB [debian=N]]    (as root)
-#        ci_job.sh --plan JOB                                          the job's plan, as below
+# Usage: ci_job.sh [--alone] [--ref REF] [JOB [debian=N]]    (as root)
+#        ci_job.sh --plan JOB                                 the job's plan, as below
 # JOB defaults to linux; debian=N keeps one of its containers; --ref sets GITHUB_REF (default
-# refs/heads/main; refs/tags/v1.0.0 as for a pushed tag, which the release job needs); --keep
-# leaves the roots in place. A job that downloads artifacts runs after the linux job's Debian 12
-# entry, which makes them, unless --alone: then it takes those that the last run left, as a re-run
+# refs/heads/main; refs/tags/v1.0.0 as for a pushed tag, which the release job needs). A job that
+# downloads artifacts runs after the linux job's Debian 12 entry, which makes them, unless --alone: then it takes those that the last run left, as a re-run
 # of that job alone does on GitHub. Roots and artifacts are in /var/tmp/huecode-ci-job (or
 # HUECODE_CI_JOB_DIR), outside the tree, so that `make clean` still works for a regular user.
 set -eu
@@ -198,18 +197,17 @@ run_entry() {
     if [ "$status" -eq 0 ] && [ "$this_job" = linux ]; then
         keep_artifacts "$root" "${image#debian:}" || status=1
     fi
-    if [ "$keep" = 1 ]; then unmount_all "$root"; else remove_root "$root"; fi
+    remove_root "$root"
     trap - INT TERM
     if [ "$status" -eq 0 ]; then verdict=passed; else verdict=FAILED; fi
     printf '%s: %s in %s s\n%s' "$entry" "$verdict" "$(($(date +%s) - started))" "$lines" >>"$summary"
     return "$status"
 }
 
-keep=0 alone=0 ref=refs/heads/main
+alone=0 ref=refs/heads/main
 while [ $# -gt 0 ]; do
     case $1 in
         --plan) plan "$2"; exit ;;
-        --keep) keep=1 ;;
         --alone) alone=1 ;;
         --ref) ref=$2; shift ;;
         *) break ;;
