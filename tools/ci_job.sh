@@ -18,9 +18,10 @@
 #        ci_job.sh --plan JOB                                 the job's plan, as below
 # JOB defaults to linux; debian=N keeps one of its containers; --ref sets GITHUB_REF (default
 # refs/heads/main; refs/tags/v1.0.0 as for a pushed tag, which the release job needs). A job that
-# downloads artifacts runs after the linux job's Debian 12 entry, which makes them, unless --alone: then it takes those that the last run left, as a re-run
-# of that job alone does on GitHub. Roots and artifacts are in /var/tmp/huecode-ci-job (or
-# HUECODE_CI_JOB_DIR), outside the tree, so that `make clean` still works for a regular user.
+# downloads artifacts runs after the linux job's Debian 12 entry, which makes them, unless --alone:
+# then it takes those that the last run left, as a re-run of that job alone does on GitHub. Roots
+# and artifacts are in /var/tmp/huecode-ci-job (or HUECODE_CI_JOB_DIR), outside the tree, so that
+# `make clean` still works for a regular user.
 set -eu
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 work_dir=${HUECODE_CI_JOB_DIR:-/var/tmp/huecode-ci-job}
