@@ -68,7 +68,7 @@ if [ "$(cat "$WINEPREFIX/huecode-key" 2>/dev/null)" = "$key" ]; then
     echo "matrix-row: the prefix of key $key again"
 else
     rm -rf "$WINEPREFIX"
-    sh "$tools/prefix.sh" --from "$build/wineprefix" "$dpi" "$fonts" >"$dir/prefix.log" 2>&1 </dev/null ||
+    sh "$tools/prefix.sh" --from "$build/wineprefix" --dpi "$dpi" --fonts "$fonts" >"$dir/prefix.log" 2>&1 </dev/null ||
         { cat "$dir/prefix.log"; echo "matrix-row: no prefix for $row" >&2; exit 1; }
     echo "$key" >"$WINEPREFIX/huecode-key"
     echo "matrix-row: made the prefix of key $key"

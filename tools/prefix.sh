@@ -2,11 +2,11 @@
 # Makes the Wine prefix named by WINEPREFIX and marks it ready: made anew under the caller's
 # locale, or with --from SOURCE as a copy of the prefix SOURCE, made here with Wine's fonts, the
 # default DPI and no desktop, which shares SOURCE's unchanging files (tools/prefix_copy.sh).
-# Arguments after it, all optional: the DPI, when it is not Wine's default of 96 (or ""); the
-# fonts: wine (Wine's own, the default) or system (none of Wine's fonts: the template's face is a
-# system one, wider than MS Sans Serif); and "desktop" for a prefix shown on a desktop that has a
-# window manager (not with --from). Without one, as under Xvfb, Wine is told to draw the dialog's
-# frame itself. What Wine says meanwhile goes to WINEPREFIX.log.
+# Options: --dpi N, when it is not Wine's default of 96; --fonts wine (Wine's own, the default) or
+# system (none of Wine's fonts: the template's face is a system one, wider than MS Sans Serif);
+# --desktop for a prefix shown on a desktop that has a window manager (not with --from). Without
+# it, as under Xvfb, Wine is told to draw the dialog's frame itself. What Wine says meanwhile goes
+# to WINEPREFIX.log.
 set -eu
 # Wine, making a prefix, reports errors of its own services (RpcSs, OLE) that concern nothing of
 # huecode's: everything said here goes to a log beside the prefix, shown only when the making fails.
@@ -17,12 +17,17 @@ show_log_on_failure() {
     [ "$status" -eq 0 ] || { cat "$log" >&3; echo "prefix: $WINEPREFIX was not made (above; kept in $log)" >&3; }
 }
 trap show_log_on_failure EXIT
-source=""
-if [ "${1:-}" = --from ]; then
-    source=$2
-    shift 2
-fi
-dpi=${1:-} fonts=${2:-wine} desktop=${3:-}
+source="" dpi="" fonts=wine desktop=""
+while [ $# -gt 0 ]; do
+    case $1 in
+        --from) source=$2; shift ;;
+        --dpi) dpi=$2; shift ;;
+        --fonts) fonts=$2; shift ;;
+        --desktop) desktop=1 ;;
+        *) echo "prefix: no option $1 (options: --from SOURCE, --dpi N, --fonts wine|system, --desktop)" >&2; exit 2 ;;
+    esac
+    shift
+done
 case $fonts in
     wine | system) ;;
     *) echo "prefix: fonts must be wine or system, not $fonts" >&2; exit 2 ;;
@@ -53,7 +58,7 @@ elif [ "$fonts" = system ]; then
     wine reg add "HKLM\\Software\\Microsoft\\Windows NT\\CurrentVersion\\FontSubstitutes" \
         /v Helv /d "DejaVu Sans" /f
 fi
-[ -n "$source" ] || [ "$desktop" = desktop ] || wine reg add "HKCU\\Software\\Wine\\X11 Driver" /v Managed /d N /f
+[ -n "$source" ] || [ -n "$desktop" ] || wine reg add "HKCU\\Software\\Wine\\X11 Driver" /v Managed /d N /f
 if [ -n "$dpi" ]; then
     # Wine 8 takes the DPI from here, not from HKCU\Control Panel\Desktop.
     wine reg add "HKLM\\System\\CurrentControlSet\\Hardware Profiles\\Current\\Software\\Fonts" \

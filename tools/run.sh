@@ -36,7 +36,7 @@ if [ -n "${DISPLAY:-}" ]; then
     export WINEPREFIX="$build/desktop-prefix" WINEARCH=$arch
     if [ ! -f "$WINEPREFIX/huecode-ready" ]; then
         echo "run: making a Wine prefix for this desktop, once; what Wine says meanwhile: $WINEPREFIX.log"
-        sh "$(dirname "$0")/prefix.sh" "" wine desktop
+        sh "$(dirname "$0")/prefix.sh" --desktop
     fi
     exec wine "$build/huecode.exe"
 fi
