@@ -353,18 +353,19 @@ dist_in_tree() {
     [ -e "$scratch/cmake-ran" ] || fail "did not go on to build"
 }
 
-@test "wine_started.sh starts once more only a program that Wine failed to start or crashed as it ended" {
-    # Each row: a stand-in's name, what its first start does (its later ones pass), and the status
-    # expected. Started once more, only its second output is on standard output; any other failure
-    # stands, with its status, started once and shown.
-    local name first expected starts
-    while IFS='|' read -r name first expected; do
-        echo "a program that $name"
+@test "wine_retry.sh starts once more only a program that Wine failed to start, or with its option crashed as it ended" {
+    # Each row: a stand-in's name, the option given (or none), what its first start does (its later
+    # ones pass), and the status expected. Started once more, only its second output is on standard
+    # output; any other failure stands, with its status, started once and shown.
+    local name option first expected starts
+    while IFS='|' read -r name option first expected; do
+        echo "a program that $name, started with \"$option\""
         # shellcheck disable=SC2016 # the stand-in's own command substitution, run when it runs
         printf '#!/bin/sh\necho start >>"%s/starts-%s"\nif [ "$(wc -l <"%s/starts-%s")" -eq 1 ]; then echo first start; %s; fi\necho later start\necho "[  PASSED  ] 1 test."\n' \
             "$scratch" "$name" "$scratch" "$name" "$first" >"$scratch/$name"
         chmod +x "$scratch/$name"
-        run --separate-stderr sh "$repo/tests/support/wine_started.sh" "$scratch/$name"
+        # shellcheck disable=SC2086 # no option is no word
+        run --separate-stderr sh "$repo/tests/support/wine_retry.sh" $option "$scratch/$name"
         assert_equal "$status" "$expected"
         starts=$(wc -l <"$scratch/starts-$name")
         if [ "$expected" -eq 0 ]; then
@@ -377,12 +378,14 @@ dist_in_tree() {
             assert_output --partial 'first start'
         fi
     done <<'ROWS'
-start-failed|echo "err:virtual:virtual_alloc_first_teb wine: failed to map the shared user data: c0000018"; exit 1|0
-crashed-at-its-end|echo "[  PASSED  ] 1 test."; printf "Segmentation fault"; exit 1|0
-crashed-after-a-failure|echo "[  PASSED  ] 1 test."; echo "[  FAILED  ] 1 test, listed below:"; printf "Segmentation fault"; exit 1|1
-crashed-in-a-test|echo "[ RUN      ] Image.X"; printf "Segmentation fault"; exit 1|1
-failed-at-its-end|echo "[  PASSED  ] 1 test."; exit 1|1
-dll-missing|echo "err:module:import_dll Library libgtest.dll not found"; exit 53|53
+start-failed||echo "err:virtual:virtual_alloc_first_teb wine: failed to map the shared user data: c0000018"; exit 1|0
+start-failed-as-data|--or-crashed-at-its-end|echo "err:virtual:virtual_alloc_first_teb wine: failed to map the shared user data: c0000018"; exit 1|0
+crashed-at-its-end|--or-crashed-at-its-end|echo "[  PASSED  ] 1 test."; printf "Segmentation fault"; exit 1|0
+crashed-at-its-end-running-the-hook||echo "[  PASSED  ] 1 test."; printf "Segmentation fault"; exit 1|1
+crashed-after-a-failure|--or-crashed-at-its-end|echo "[  PASSED  ] 1 test."; echo "[  FAILED  ] 1 test, listed below:"; printf "Segmentation fault"; exit 1|1
+crashed-in-a-test|--or-crashed-at-its-end|echo "[ RUN      ] Image.X"; printf "Segmentation fault"; exit 1|1
+failed-at-its-end|--or-crashed-at-its-end|echo "[  PASSED  ] 1 test."; exit 1|1
+dll-missing|--or-crashed-at-its-end|echo "err:module:import_dll Library libgtest.dll not found"; exit 53|53
 ROWS
 }
 
