@@ -37,13 +37,13 @@ build:
 $(PRESETS:%=build-%): build-%:
 	@cmake --preset $* -DHUECODE_TESTS=ON \
 		-DHUECODE_TESTED_EXE=$(if $(TESTED),$(abspath $(TESTED))/$*/huecode.exe) >/dev/null && \
-		MAKEFLAGS=--no-print-directory MFLAGS= cmake --build --preset $* --parallel $(JOBS)
+		MAKEFLAGS=--no-print-directory MFLAGS= cmake --build build/$* --parallel $(JOBS)
 
 # Only the exe and the Wine prefix it runs in: no tests, no GoogleTest.
 run:
 	@sh tools/deps.sh run
 	@cmake --preset i686 -DHUECODE_TESTS=OFF >/dev/null && \
-		cmake --build --preset i686 --parallel $(JOBS) --target huecode wineprefix
+		cmake --build build/i686 --parallel $(JOBS) --target huecode wineprefix
 	@sh tools/run.sh build/i686
 
 # Both builds at once, each on a virtual display and in a Wine prefix of its own; their outputs
@@ -75,7 +75,7 @@ test-as-windows:
 	@sh tools/deps.sh run test ucrt
 	@$(AS_WINDOWS_64); for preset in i686 $$preset64; do \
 		cmake --preset $$preset-as-windows >/dev/null && \
-		MAKEFLAGS=--no-print-directory MFLAGS= cmake --build --preset $$preset-as-windows --parallel $(JOBS) && \
+		MAKEFLAGS=--no-print-directory MFLAGS= cmake --build build/$$preset-as-windows --parallel $(JOBS) && \
 		MAKEFLAGS= MFLAGS= $(XVFB) ctest --preset $$preset-as-windows || exit 1; \
 	done
 
@@ -114,7 +114,7 @@ soak: build
 
 # The shipped 32-bit exe only: the figures compare it with a bare dialog, not the two builds.
 bench: build
-	@$(XVFB) cmake --build --preset i686 --target bench
+	@$(XVFB) cmake --build build/i686 --target bench
 
 # The end-to-end tests once per locale, DPI and colour depth, for both builds: the tests labelled
 # matrix, each build's at once (a row keeps a fraction of a core busy), one build after the other.

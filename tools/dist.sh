@@ -37,7 +37,7 @@ mkdir -p dist/stage
 for preset in i686 x86_64; do
     # The exe alone: no tests, so no GoogleTest needed.
     cmake --preset "$preset" -DHUECODE_TESTS=OFF >/dev/null
-    cmake --build --preset "$preset" --target huecode >/dev/null
+    cmake --build "build/$preset" --target huecode >/dev/null
     name=$(cached "$preset" HUECODE_PACKAGE_NAME)
     cmake --install "build/$preset" --prefix "dist/stage/$name" >/dev/null
     find "dist/stage/$name" -type f -exec chmod 644 {} +
