@@ -10,7 +10,7 @@ group_packages() {
     case $1 in
         # Build the 32-bit exe and show it under Wine, or on a virtual display as a screenshot.
         run) echo "cmake make g++-mingw-w64-i686 wine wine32:i386 xvfb xauth x11-utils fonts-wine
-            imagemagick file" ;;
+            imagemagick" ;;
         # Both builds and their tests, the matrix and the real-input test.
         # fonts-dejavu-core: the system face of the prefixes without Wine's fonts.
         # bats: the shell suites; python3-jsonschema, python3-yaml and jq: the manifests' checks;

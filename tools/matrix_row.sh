@@ -38,10 +38,8 @@ case $locale in
     *) echo "matrix-row: no code page known for $locale" >&2; exit 1 ;;
 esac
 
-case $(file -b "$exe") in
-    PE32+*) arch=win64 ;;
-    *) arch=win32 ;;
-esac
+# The build's architecture, as its configuration decided it (tests/CMakeLists.txt hands it on).
+arch=${WINEARCH:?WINEARCH, win32 or win64, as the build has it}
 # Wine's settings of every test, its errors kept.
 set -a
 # shellcheck source=wine.env

@@ -7,9 +7,12 @@ build=$(cd "${1:-build/i686}" && pwd)
 set -a
 . "$(dirname "$0")/wine.env"
 set +a
-case $(file -b "$build/huecode.exe") in
-    PE32+*) arch=win64 wine_package=wine64 ;;
-    *) arch=win32 wine_package=wine32:i386 ;;
+# The build's architecture, as its configuration decided it.
+arch=$(sed -n 's/^HUECODE_ARCH:INTERNAL=//p' "$build/CMakeCache.txt" 2>/dev/null || true)
+case $arch in
+    win64) wine_package=wine64 ;;
+    win32) wine_package=wine32:i386 ;;
+    *) echo "run: $build is not a configured build: run make run from the source folder" >&2; exit 1 ;;
 esac
 if ! command -v wine >/dev/null 2>&1; then
     echo "run: wine not found: install the Debian packages wine and $wine_package (make deps)" >&2
@@ -33,7 +36,7 @@ if [ -n "${DISPLAY:-}" ]; then
         exit 1
     fi
     # A prefix of its own, so that the dialog gets this desktop's window frame.
-    export WINEPREFIX="$build/desktop-prefix" WINEARCH=$arch
+    export WINEPREFIX="$build/desktop-prefix" WINEARCH="$arch"
     if [ ! -f "$WINEPREFIX/huecode-ready" ]; then
         echo "run: making a Wine prefix for this desktop, once; what Wine says meanwhile: $WINEPREFIX.log"
         sh "$(dirname "$0")/prefix.sh" --desktop
