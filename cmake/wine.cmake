@@ -69,33 +69,30 @@ if(HUECODE_TESTS)
         huecode_wineprefix_copy(input_${group} "for the real-input cases of ${group}")
     endforeach()
 
-    # One wineserver for a whole CTest run in each prefix that the tests list and run in, started
+    # One wineserver for a whole CTest run in the prefix that the tests list and run in, started
     # before CTest lists the tests: every Wine process then starts in milliseconds instead of
-    # seconds. Their output, and that of the first Wine process of each, which starts Wine's
-    # background programs, go nowhere: those programs inherit whatever the process that started them
-    # had, and CTest would wait for them to close a test's output pipe.
+    # seconds. Its output, and that of the first Wine process, which starts Wine's background
+    # programs, go nowhere: those programs inherit whatever the process that started them had, and
+    # CTest would wait for them to close a test's output pipe. The copies' wineservers start with
+    # their tests.
     set(HUECODE_WINESERVER_SCRIPT ${CMAKE_BINARY_DIR}/wineserver-start.cmake)
-    function(huecode_wineserver_commands variable command)
-        set(commands "")
-        foreach(prefix IN ITEMS HUECODE_IN_PREFIX)
-            string(APPEND commands "\n    COMMAND")
-            foreach(argument IN LISTS ${prefix} command)
-                string(APPEND commands " [==[${argument}]==]")
-            endforeach()
+    function(huecode_in_prefix_command variable)
+        set(command COMMAND)
+        foreach(argument IN LISTS HUECODE_IN_PREFIX ARGN)
+            string(APPEND command " [==[${argument}]==]")
         endforeach()
-        set(${variable} ${commands} PARENT_SCOPE)
+        set(${variable} ${command} PARENT_SCOPE)
     endfunction()
-    huecode_wineserver_commands(servers "wineserver;-p30")
-    huecode_wineserver_commands(programs "${CMAKE_CROSSCOMPILING_EMULATOR};cmd;/c;exit")
-    # The commands of one execute_process run at once, each prefix starting its programs beside the
-    # other's. A wineserver fails when one already serves its prefix, as after a run less than 30 s
-    # ago; the program that follows it is the check. A prefix that cannot run a program stops the
-    # run here, saying so, rather than failing every test on its own.
+    huecode_in_prefix_command(servers wineserver -p30)
+    huecode_in_prefix_command(programs ${CMAKE_CROSSCOMPILING_EMULATOR} cmd /c exit)
+    # A wineserver fails when one already serves the prefix, as after a run less than 30 s ago; the
+    # program that follows it is the check. A prefix that cannot run a program stops the run here,
+    # saying so, rather than failing every test on its own.
     file(WRITE ${HUECODE_WINESERVER_SCRIPT}
         "execute_process(${servers}\n    INPUT_FILE /dev/null OUTPUT_FILE /dev/null ERROR_FILE /dev/null)\n"
         "execute_process(${programs}\n    INPUT_FILE /dev/null OUTPUT_FILE /dev/null ERROR_FILE /dev/null\n"
         "    RESULTS_VARIABLE results)\n"
-        "if(NOT results MATCHES \"^0(;0)*$\")\n"
-        "    message(FATAL_ERROR \"the tests' Wine prefixes cannot run a program: wine cmd /c exit gave \${results}\")\n"
+        "if(NOT results STREQUAL \"0\")\n"
+        "    message(FATAL_ERROR \"the tests' Wine prefix cannot run a program: wine cmd /c exit gave \${results}\")\n"
         "endif()\n")
 endif()
